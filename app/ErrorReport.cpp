@@ -1,0 +1,22 @@
+// Writes the fatal error line and pauses only when a person can answer the prompt.
+#include "app/ErrorReport.h"
+
+#include <OgreException.h>
+
+#include <cstdio>
+#include <iostream>
+#include <string>
+#include <unistd.h>
+
+void reportFatalError(const Ogre::Exception& error)
+{
+    std::fprintf(stderr, "An exception has occured: %s\n", error.getFullDescription().c_str());
+    std::fflush(stderr);
+    // A launcher or CI has no one to press a key: waiting there would hang the run.
+    if (isatty(STDIN_FILENO) && isatty(STDERR_FILENO)) {
+        std::fputs("Press Enter to close...", stderr);
+        std::fflush(stderr);
+        std::string line;
+        std::getline(std::cin, line);
+    }
+}

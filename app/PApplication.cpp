@@ -1,0 +1,109 @@
+// Start-up in a fixed order, the render loop, and the shutdown of what the application owns.
+#include "app/PApplication.h"
+
+#include "app/WindowMessagePump.h"
+#include "flow/ExtendedCamera.h"
+#include "flow/PFrameListener.h"
+#include "ship/Navicella.h"
+
+#include <Bites/OgreBitesConfigDialog.h>
+#include <OgreConfigFile.h>
+#include <OgreLogManager.h>
+#include <OgreOverlaySystem.h>
+#include <OgreResourceGroupManager.h>
+#include <OgreRoot.h>
+#include <OgreTextureManager.h>
+
+namespace {
+constexpr const char* PLUGINS_FILE = "plugins.cfg";
+constexpr const char* CONFIG_FILE = "ogre.cfg";
+constexpr const char* LOG_FILE = "Ogre.log";
+constexpr const char* RESOURCES_FILE = "resources.cfg";
+constexpr const char* WINDOW_TITLE = "OGRE Render Window";
+constexpr int DEFAULT_MIPMAPS = 5;
+}  // namespace
+
+PApplication::PApplication()
+    : root(nullptr), frameListener(nullptr), sceneMgr(nullptr), camera(nullptr), window(nullptr),
+      resourcePath(), hudOverlay(nullptr), clockOverlay(nullptr), ship(nullptr),
+      chaseCamera(nullptr), stargateNode(nullptr), scratchNode(nullptr), markerFlags{},
+      finaleAnimState(nullptr), logManager(nullptr), overlaySystem(nullptr), messagePump(nullptr)
+{
+}
+
+PApplication::~PApplication()
+{
+    delete frameListener;
+    // The ship and the rig hold only engine pointers; they go before the engine does.
+    delete ship;
+    delete chaseCamera;
+    if (root) {
+        if (messagePump) root->removeFrameListener(messagePump);
+        if (sceneMgr) root->destroySceneManager(sceneMgr);
+    }
+    delete messagePump;
+    delete overlaySystem;
+    delete root;
+    delete logManager;
+}
+
+bool PApplication::run()
+{
+    createRoot();
+    addResourceLocations();
+    if (!openWindow()) return false;
+    Ogre::TextureManager::getSingleton().setDefaultNumMipmaps(DEFAULT_MIPMAPS);
+    Ogre::ResourceGroupManager::getSingleton().initialiseAllResourceGroups();
+    createScene();
+    installFrameListener();
+    root->startRendering();
+    return true;
+}
+
+void PApplication::createRoot()
+{
+    // The engine's default log echoes every line to the console, which belongs to the game's
+    // own lines: a log of our own, file only, made before the root takes it over.
+    logManager = new Ogre::LogManager;
+    logManager->createLog(resourcePath + LOG_FILE, true, false, false);
+    root = new Ogre::Root(resourcePath + PLUGINS_FILE, resourcePath + CONFIG_FILE, "");
+    // Overlay scripts are parsed only if the overlay system exists before the groups are initialised.
+    overlaySystem = new Ogre::OverlaySystem;
+}
+
+void PApplication::addResourceLocations()
+{
+    Ogre::ConfigFile config;
+    config.load(resourcePath + RESOURCES_FILE, "\t:=", true);
+    Ogre::ResourceGroupManager& groups = Ogre::ResourceGroupManager::getSingleton();
+    for (const auto& section : config.getSettingsBySection()) {
+        for (const auto& entry : section.second) {
+            groups.addResourceLocation(entry.second, entry.first, section.first, false);
+        }
+    }
+}
+
+bool PApplication::openWindow()
+{
+    if (!root->showConfigDialog(OgreBites::getNativeConfigDialog())) return false;
+    window = root->initialise(true, WINDOW_TITLE);
+    messagePump = new WindowMessagePump(window);
+    root->addFrameListener(messagePump);
+    return true;
+}
+
+void PApplication::createScene()
+{
+    createSceneBasics();
+    createCourseObjects();
+    createMissionMarkers();
+    createShipAndFinale();
+}
+
+void PApplication::installFrameListener()
+{
+    frameListener = new PFrameListener(window, camera, sceneMgr);
+    frameListener->ship = ship;
+    frameListener->chaseCamera = chaseCamera;
+    root->addFrameListener(frameListener);
+}

@@ -1,0 +1,56 @@
+// The finale: the camera moves to its vantage point, the ship rides the carrier through the
+// gate, the portal opens, fireworks go off, and the game ends when the animation has run.
+#include "flow/PFrameListener.h"
+
+#include "world/MediaNames.h"
+#include "world/SceneNames.h"
+
+#include <OgreAnimationState.h>
+#include <OgreCamera.h>
+#include <OgreParticleSystem.h>
+#include <OgreSceneManager.h>
+#include <OgreSceneNode.h>
+
+namespace {
+constexpr const char* VICTORY_EFFECT = "vittoria";
+const Ogre::Vector3 FINALE_LOOK_AT(0, 250, 0);
+const Ogre::Vector3 VICTORY_SPOT(800, 1200, -400);
+constexpr float VICTORY_SCALE = 5.0f;
+}  // namespace
+
+void PFrameListener::runFinale(Ogre::AnimationState* finale, float elapsedSeconds)
+{
+    if (!finaleStarted) setUpFinale(finale);
+    finale->setLoop(false);
+    // The frame that reports success already advances the animation.
+    finale->addTime(elapsedSeconds);
+    if (finale->hasEnded()) keepRunning = false;
+}
+
+void PFrameListener::setUpFinale(Ogre::AnimationState* finale)
+{
+    // The camera leaves the chase rig's eye node, which carries nothing else.
+    camera->getParentSceneNode()->detachAllObjects();
+    sceneMgr->getSceneNode(scene::FINALE_CAMERA_NODE)->attachObject(camera);
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wdeprecated-declarations"
+    camera->lookAt(FINALE_LOOK_AT);
+#pragma GCC diagnostic pop
+
+    Ogre::SceneNode* root = sceneMgr->getRootSceneNode();
+    Ogre::SceneNode* shipNode = sceneMgr->getSceneNode(scene::SHIP_NODE);
+    root->removeChild(shipNode);
+    sceneMgr->getSceneNode(scene::FINALE_CARRIER_NODE)->addChild(shipNode);
+    shipNode->setPosition(0, 0, 0);
+    shipNode->resetOrientation();
+
+    sceneMgr->getSceneNode(scene::PORTAL_NODE)->setVisible(true, true);
+
+    Ogre::SceneNode* victoryNode =
+        root->createChildSceneNode(VICTORY_SPOT, Ogre::Quaternion::IDENTITY);
+    victoryNode->attachObject(sceneMgr->createParticleSystem(VICTORY_EFFECT, media::VICTORY_TEMPLATE));
+    victoryNode->scale(VICTORY_SCALE, VICTORY_SCALE, VICTORY_SCALE);
+
+    finale->setEnabled(true);
+    finaleStarted = true;
+}

@@ -1,0 +1,173 @@
+// The listener's life (devices opened from the window, window events, teardown) and the
+// per-frame order of the whole game.
+#include "flow/PFrameListener.h"
+
+#include "flow/ExtendedCamera.h"
+#include "ship/SceneObject.h"
+#include "world/MediaNames.h"
+#include "world/NodePosition.h"
+#include "world/Hud.h"
+#include "world/SceneNames.h"
+
+#include <OIS.h>
+#include <OgreCamera.h>
+#include <OgreLogManager.h>
+#include <OgreOverlay.h>
+#include <OgreRenderWindow.h>
+#include <OgreSceneManager.h>
+#include <OgreSceneNode.h>
+#include <OgreTimer.h>
+
+#include <sstream>
+
+namespace {
+constexpr float FIELD_OF_VIEW_DEGREES = 80.0f;
+// The stargate group turns this fast about its own Z axis while a game is on.
+constexpr float STARGATE_DEGREES_PER_SECOND = 10.0f;
+}  // namespace
+
+PFrameListener::PFrameListener(Ogre::RenderWindow* window, Ogre::Camera* camera,
+                               Ogre::SceneManager* sceneMgr)
+{
+    setUp(window, camera, sceneMgr);
+    openInputDevices();
+    finishSetUp();
+}
+
+PFrameListener::PFrameListener(Ogre::RenderWindow* window, Ogre::Camera* camera,
+                               Ogre::SceneManager* sceneMgr, OIS::Keyboard* keyboard,
+                               OIS::Mouse* mouse)
+{
+    setUp(window, camera, sceneMgr);
+    this->keyboard = keyboard;
+    this->mouse = mouse;
+    finishSetUp();
+}
+
+void PFrameListener::setUp(Ogre::RenderWindow* window, Ogre::Camera* camera,
+                           Ogre::SceneManager* sceneMgr)
+{
+    this->camera = camera;
+    this->window = window;
+    this->sceneMgr = sceneMgr;
+    mouse = nullptr;
+    keyboard = nullptr;
+    inputSystem = nullptr;
+    ship = nullptr;
+    chaseCamera = nullptr;
+    screenOverlay = nullptr;
+    playClock = nullptr;
+    devicesClosed = false;
+    camera->setFOVy(Ogre::Radian(FIELD_OF_VIEW_DEGREES * Ogre::Math::fDeg2Rad));
+    keepRunning = true;
+}
+
+void PFrameListener::openInputDevices()
+{
+    Ogre::LogManager::getSingletonPtr()->logMessage("***  OIS: Initializing... ***");
+    OIS::ParamList params;
+    std::size_t windowHandle = 0;  // unknown attribute names leave it untouched
+    window->getCustomAttribute("WINDOW", &windowHandle);
+    std::ostringstream handleText;
+    handleText << windowHandle;
+    params.insert(std::make_pair(std::string("WINDOW"), handleText.str()));
+    inputSystem = OIS::InputManager::createInputSystem(params);
+    keyboard = static_cast<OIS::Keyboard*>(inputSystem->createInputObject(OIS::OISKeyboard, false));
+    mouse = static_cast<OIS::Mouse*>(inputSystem->createInputObject(OIS::OISMouse, false));
+    Ogre::LogManager::getSingletonPtr()->logMessage("*** OIS: Working ***");
+}
+
+void PFrameListener::finishSetUp()
+{
+    windowResized(window);
+    OgreBites::WindowEventUtilities::addWindowEventListener(window, this);
+    finaleStarted = false;
+    missionAccomplished = false;
+    playClock = new Ogre::Timer;
+    enterDelay = 0.0f;
+    screen = SCREEN_TITLE;
+    screenOverlay = findOverlay(media::TITLE_OVERLAY);
+}
+
+PFrameListener::~PFrameListener()
+{
+    OgreBites::WindowEventUtilities::removeWindowEventListener(window, this);
+    if (inputSystem) destroyInputDevices();
+    delete playClock;
+}
+
+void PFrameListener::windowResized(Ogre::RenderWindow* rw)
+{
+    unsigned int width = 0, height = 0, depth = 0;
+    int left = 0, top = 0;
+    rw->getMetrics(width, height, depth, left, top);
+    if (mouse) {
+        const OIS::MouseState& state = mouse->getMouseState();
+        state.width = static_cast<int>(width);
+        state.height = static_cast<int>(height);
+    }
+    // Keep the picture unstretched: the viewport follows the window, so must the camera.
+    if (height > 0) camera->setAspectRatio(Ogre::Real(width) / Ogre::Real(height));
+}
+
+void PFrameListener::windowClosed(Ogre::RenderWindow*)
+{
+    if (inputSystem) destroyInputDevices();
+    // The loop ends like it does on Esc, and the devices are never read again.
+    devicesClosed = true;
+    keepRunning = false;
+}
+
+void PFrameListener::destroyInputDevices()
+{
+    inputSystem->destroyInputObject(mouse);
+    inputSystem->destroyInputObject(keyboard);
+    OIS::InputManager::destroyInputSystem(inputSystem);
+    inputSystem = nullptr;
+    mouse = nullptr;
+    keyboard = nullptr;
+}
+
+bool PFrameListener::frameEnded(const Ogre::FrameEvent&)
+{
+    return keepRunning;
+}
+
+bool PFrameListener::frameStarted(const Ogre::FrameEvent& event)
+{
+    const float dt = event.timeSinceLastFrame;
+    if (devicesClosed) return false;
+    // 1. Enter's lockout runs down in every state.
+    enterDelay -= dt;
+    // 2. Input.
+    mouse->capture();
+    keyboard->capture();
+    // 3. Esc and Enter.
+    handleScreenKeys();
+    // 4. The title and controls screens show every frame.
+    if (screen == SCREEN_TITLE || screen == SCREEN_CONTROLS) screenOverlay->show();
+    // 5. Nothing else moves before play.
+    if (screen != SCREEN_PLAY) return keepRunning;
+    // 6. The ship until it reports the mission, then the chase camera after it.
+    if (ship) {
+        if (!missionAccomplished) missionAccomplished = ship->update(dt, keyboard, mouse);
+        const Ogre::Vector3 eyeGoal = worldPosition(ship->cameraNode);
+        const Ogre::Vector3 aimGoal = worldPosition(ship->sightNode);
+        chaseCamera->follow(eyeGoal, aimGoal);
+    }
+    // 7. The stargate spins, finale included.
+    sceneMgr->getSceneNode(scene::STARGATE_NODE)
+        ->rotate(Ogre::Vector3(0, 0, 1),
+                 Ogre::Radian(STARGATE_DEGREES_PER_SECOND * dt * Ogre::Math::fDeg2Rad),
+                 Ogre::Node::TS_LOCAL);
+    // 8. The clock freezes in the frame the mission is reported.
+    if (!missionAccomplished) refreshPlayClock();
+    // 9.
+    Ogre::AnimationState* finale = sceneMgr->getAnimationState(scene::FINALE_ANIMATION);
+    // 10.
+    if (!missionAccomplished) return keepRunning;
+    // 11. The finale, which ends the loop when its animation has run out.
+    runFinale(finale, dt);
+    // 12.
+    return keepRunning;
+}

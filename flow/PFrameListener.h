@@ -1,0 +1,71 @@
+// The game's heartbeat: owns the input devices and, every frame, runs the screens, the
+// ship, the chase camera, the stargate spin, the play clock and the finale in a fixed order.
+#pragma once
+
+#include <Bites/OgreWindowEventUtilities.h>
+#include <OgreFrameListener.h>
+#include <OgrePrerequisites.h>
+
+namespace OIS {
+class InputManager;
+class Keyboard;
+class Mouse;
+}  // namespace OIS
+
+namespace Ogre {
+class Overlay;
+class Timer;
+}  // namespace Ogre
+
+class SceneObject;
+class ExtendedCamera;
+
+constexpr int SCREEN_TITLE = 0;
+constexpr int SCREEN_CONTROLS = 1;
+constexpr int SCREEN_PLAY = 2;
+
+class PFrameListener : public Ogre::FrameListener, public OgreBites::WindowEventListener {
+public:
+    // Opens the keyboard and the mouse from the window's native handle.
+    PFrameListener(Ogre::RenderWindow* window, Ogre::Camera* camera, Ogre::SceneManager* sceneMgr);
+    // Test seam: drives the game with devices made by the caller, which keeps them.
+    PFrameListener(Ogre::RenderWindow* window, Ogre::Camera* camera, Ogre::SceneManager* sceneMgr,
+                   OIS::Keyboard* keyboard, OIS::Mouse* mouse);
+    ~PFrameListener() override;
+    PFrameListener(const PFrameListener&) = delete;
+    PFrameListener& operator=(const PFrameListener&) = delete;
+
+    bool frameStarted(const Ogre::FrameEvent& event) override;
+    bool frameEnded(const Ogre::FrameEvent& event) override;
+    void windowResized(Ogre::RenderWindow* rw) override;
+    void windowClosed(Ogre::RenderWindow* rw) override;
+
+private:
+    void setUp(Ogre::RenderWindow* window, Ogre::Camera* camera, Ogre::SceneManager* sceneMgr);
+    void openInputDevices();
+    void finishSetUp();
+    void destroyInputDevices();
+    void handleScreenKeys();
+    void refreshPlayClock();
+    void runFinale(Ogre::AnimationState* finale, float elapsedSeconds);
+    void setUpFinale(Ogre::AnimationState* finale);
+
+public:
+    Ogre::Camera* camera;
+    Ogre::RenderWindow* window;
+    Ogre::SceneManager* sceneMgr;
+    OIS::Mouse* mouse;
+    OIS::Keyboard* keyboard;
+    OIS::InputManager* inputSystem;
+    bool keepRunning;
+    bool finaleStarted;
+    bool missionAccomplished;
+    SceneObject* ship;
+    ExtendedCamera* chaseCamera;
+    int screen;
+    float enterDelay;
+    Ogre::Overlay* screenOverlay;
+    Ogre::Timer* playClock;
+    // Set once the window has closed: the devices are gone and must never be read again.
+    bool devicesClosed;
+};

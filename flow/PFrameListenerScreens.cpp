@@ -1,0 +1,42 @@
+// The three screens: Esc ends the game anywhere, Enter moves one screen on with a lockout,
+// and the play clock counts whole seconds from the Enter that starts play.
+#include "flow/PFrameListener.h"
+
+#include "world/Hud.h"
+#include "world/MediaNames.h"
+
+#include <OISKeyboard.h>
+#include <OgreOverlay.h>
+#include <OgreStringConverter.h>
+#include <OgreTimer.h>
+
+namespace {
+// A held Enter would otherwise race through both screens in two frames.
+constexpr float ENTER_LOCKOUT_SECONDS = 2.0f;
+constexpr unsigned long MILLISECONDS_PER_SECOND = 1000;
+}  // namespace
+
+void PFrameListener::handleScreenKeys()
+{
+    if (keyboard->isKeyDown(OIS::KC_ESCAPE)) keepRunning = false;
+    if (enterDelay < 0 && keyboard->isKeyDown(OIS::KC_RETURN)) {
+        enterDelay = ENTER_LOCKOUT_SECONDS;
+        // Tested before the title case, which then sees the new screen: one press, one step.
+        if (screen == SCREEN_CONTROLS) {
+            screen = SCREEN_PLAY;
+            screenOverlay->clear();
+            playClock->reset();
+        }
+        if (screen == SCREEN_TITLE) {
+            screenOverlay->clear();
+            screenOverlay = findOverlay(media::CONTROLS_OVERLAY);
+            screen = SCREEN_CONTROLS;
+        }
+    }
+}
+
+void PFrameListener::refreshPlayClock()
+{
+    const unsigned long seconds = playClock->getMilliseconds() / MILLISECONDS_PER_SECOND;
+    setCaption(media::CLOCK_ELEMENT, "Secondi: " + Ogre::StringConverter::toString(seconds));
+}

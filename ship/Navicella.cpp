@@ -1,0 +1,114 @@
+// Building the ship's branch of the scene graph, its effects and queries, and the two presets.
+#include "ship/Navicella.h"
+
+#include "ship/ShipTuning.h"
+#include "world/Materials.h"
+#include "world/MediaNames.h"
+#include "world/SceneNames.h"
+
+#include <OgreEntity.h>
+#include <OgreParticleSystem.h>
+#include <OgreSceneManager.h>
+#include <OgreSceneNode.h>
+
+using namespace ship;
+
+namespace {
+void applyPreset(Navicella& ship, const FlightValues& values)
+{
+    ship.speedStep = values.speedStep;
+    ship.maxSpeed = values.maxSpeed;
+    ship.drag = values.drag;
+    ship.brakeStep = values.brakeStep;
+    ship.pitchRate = values.pitchRate;
+    ship.rollRate = values.rollRate;
+    ship.yawRate = values.yawRate;
+    ship.verticalSpeed = values.verticalSpeed;
+    ship.maxReverseSpeed = values.maxReverseSpeed;
+}
+}  // namespace
+
+Navicella::Navicella(std::string name, Ogre::SceneManager* sceneMgr, bool* markerFlags)
+    : name(std::move(name)), mouseState(), speed(0), speedStep(0), maxSpeed(0), drag(0),
+      brakeStep(0), pitchRate(0), rollRate(0), yawRate(0), verticalSpeed(0), reversing(false),
+      reverseSpeed(0), reverseStep(REVERSE_STEP), maxReverseSpeed(0), modeSwitchDelay(0),
+      pitchDegrees(0), rollDegrees(0), levelRoll(false), levelPitch(false), malusActive(false),
+      malusTime(0), pilotMode(NAVIGATOR_MODE), modeChanged(false), controlsLocked(false),
+      turboOn(false), powerLossOn(false), pigOn(false), drunkOn(false), blindOn(false),
+      pickupDelay(0), holding(false), crateShrinking(false), delivering(false),
+      boxShrinking(false), pickedNode(nullptr), ghostNode(nullptr), ghostCrateNode(nullptr),
+      missionAccomplished(false), pigNode(nullptr), pigEntity(nullptr), turboSxNode(nullptr),
+      turboDxNode(nullptr), markerFlags(markerFlags), markerEntity(nullptr), trailsSx{},
+      trailsDx{}, trailNodesSx{}, trailNodesDx{}, ghostFire(nullptr), pickFire(nullptr),
+      turboSx(nullptr), turboDx(nullptr), messageTime(0), sphereQuery(nullptr),
+      sphereRadius(PICKUP_RADIUS_UNITS), rayQuery(nullptr), deliveryRange(0)
+{
+    this->sceneMgr = sceneMgr;
+    applyPreset(*this, NAVIGATOR_PRESET);
+
+    shipNode = sceneMgr->getRootSceneNode()->createChildSceneNode(
+        scene::SHIP_NODE, Ogre::Vector3::ZERO, Ogre::Quaternion::IDENTITY);
+    sightNode = shipNode->createChildSceneNode(this->name + "_sight", SIGHT_OFFSET,
+                                               Ogre::Quaternion::IDENTITY);
+    cameraNode = shipNode->createChildSceneNode(this->name + "_camera", CAMERA_OFFSET,
+                                                Ogre::Quaternion::IDENTITY);
+
+    pigNode = shipNode->createChildSceneNode(PIG_NODE, Ogre::Vector3::ZERO,
+                                             Ogre::Quaternion::IDENTITY);
+    pigEntity = sceneMgr->createEntity(PIG_ENTITY, media::PIG_MESH);
+    pigNode->attachObject(pigEntity);
+    pigNode->setVisible(false, true);
+
+    shipEntity = sceneMgr->createEntity(this->name, media::SHIP_MESH);
+    shipNode->attachObject(shipEntity);
+
+    ghostNode = shipNode->createChildSceneNode(GHOST_OFFSET, Ogre::Quaternion::IDENTITY);
+    Ogre::Entity* ghostCrate = sceneMgr->createEntity(GHOST_CRATE_ENTITY, media::CRATE_MESH);
+    applyMaterial(ghostCrate, media::CRATE_MATERIAL);
+    ghostCrateNode = ghostNode->createChildSceneNode(Ogre::Vector3::ZERO, Ogre::Quaternion::IDENTITY);
+    ghostCrateNode->attachObject(ghostCrate);
+    ghostCrateNode->setVisible(false, true);
+    ghostNode->scale(GHOST_START_SCALE, GHOST_START_SCALE, GHOST_START_SCALE);
+
+    ghostFire = sceneMgr->createParticleSystem(GHOST_FIRE, media::FIRE_TEMPLATE);
+    pickFire = sceneMgr->createParticleSystem(PICK_FIRE, media::FIRE_TEMPLATE);
+    for (int i = 0; i < 4; ++i) {
+        trailsSx[i] = sceneMgr->createParticleSystem(TRAILS_SX[i], media::TRAIL_TEMPLATE);
+    }
+    for (int i = 0; i < 4; ++i) {
+        trailsDx[i] = sceneMgr->createParticleSystem(TRAILS_DX[i], media::TRAIL_TEMPLATE);
+    }
+    turboSx = sceneMgr->createParticleSystem(TURBO_SX, media::TRAIL_TEMPLATE);
+    turboDx = sceneMgr->createParticleSystem(TURBO_DX, media::TRAIL_TEMPLATE);
+
+    turboDxNode = shipNode->createChildSceneNode(TURBO_DX_OFFSET, Ogre::Quaternion::IDENTITY);
+    turboSxNode = shipNode->createChildSceneNode(TURBO_SX_OFFSET, Ogre::Quaternion::IDENTITY);
+
+    for (int i = 0; i < 4; ++i) {
+        trailNodesSx[i] = shipNode->createChildSceneNode(Ogre::Vector3(TRAIL_X, TRAIL_Y, TRAIL_Z[i]),
+                                                         Ogre::Quaternion::IDENTITY);
+    }
+    for (int i = 0; i < 4; ++i) trailNodesSx[i]->attachObject(trailsSx[i]);
+    for (int i = 0; i < 4; ++i) {
+        trailNodesDx[i] = shipNode->createChildSceneNode(
+            Ogre::Vector3(-TRAIL_X, TRAIL_Y, TRAIL_Z[i]), Ogre::Quaternion::IDENTITY);
+    }
+    for (int i = 0; i < 4; ++i) trailNodesDx[i]->attachObject(trailsDx[i]);
+
+    sphereQuery = sceneMgr->createSphereQuery(
+        Ogre::Sphere(Ogre::Vector3::ZERO, static_cast<float>(sphereRadius)), 0xFFFFFFFF);
+    rayQuery = sceneMgr->createRayQuery(Ogre::Ray(Ogre::Vector3::ZERO, Ogre::Vector3::UNIT_Z),
+                                        0xFFFFFFFF);
+    rayQuery->setSortByDistance(true, 0);
+    deliveryRange = DELIVERY_RANGE_UNITS;
+}
+
+void Navicella::applyNavigatorPreset()
+{
+    applyPreset(*this, NAVIGATOR_PRESET);
+}
+
+void Navicella::applyPrecisionPreset()
+{
+    applyPreset(*this, PRECISION_PRESET);
+}

@@ -1,0 +1,131 @@
+// The player's ship: its scene-graph branch, flight parameters, maluses, pickups and
+// deliveries, driven once per play frame by update().
+#pragma once
+
+#include "ship/SceneObject.h"
+
+#include <OISMouse.h>
+#include <OgrePrerequisites.h>
+#include <OgreSceneQuery.h>
+
+#include <cstdint>
+#include <string>
+
+class Navicella : public SceneObject {
+public:
+    Navicella(std::string name, Ogre::SceneManager* sceneMgr, bool* markerFlags);
+    ~Navicella() = default;
+    Navicella(const Navicella&) = delete;
+    Navicella& operator=(const Navicella&) = delete;
+
+    bool update(float elapsedSeconds, OIS::Keyboard* keyboard, OIS::Mouse* mouse) override;
+
+    void applyNavigatorPreset();
+    void applyPrecisionPreset();
+
+    // Maluses and piloting modes.
+    void activateTurbo();
+    void activateDrunk();
+    void activatePig();
+    void activatePowerLoss();
+    void activateBlindness();
+    void endMalus();
+    void togglePilotMode();
+    void showMessage(std::string text, float seconds);
+
+    // Levelling and effects.
+    void levelAttitude(float elapsedSeconds);
+    void attachEffect(Ogre::SceneNode* node, Ogre::ParticleSystem* system);
+    // Empties the system and takes it off the node.
+    void detachEffect(Ogre::SceneNode* node, Ogre::ParticleSystem* system);
+
+    void checkMissionComplete();
+
+private:
+    // Steps of update(), in the order it runs them.
+    void expireMessage();
+    void showMissionBanner();
+    void wrapAroundWorld();
+    void placePickupSphere();
+    void absorbCrate();
+    bool animateDelivery();
+    void absorbMalusBox();
+    void coast(float elapsedSeconds);
+    void countDownMalus(float elapsedSeconds);
+    void refreshFlightParameters();
+    void flyNavigator(float elapsedSeconds, OIS::Keyboard* keyboard);
+    void flyPrecision(float elapsedSeconds, OIS::Keyboard* keyboard);
+    void readMalusTestKeys(OIS::Keyboard* keyboard);
+    void tryPickup();
+    void tryDelivery();
+
+    // Speed rules shared by both modes.
+    void applyThrust(float elapsedSeconds);
+    void applyBrake();
+    void applyReverse(float elapsedSeconds);
+    void moveShip(const Ogre::Vector3& localOffset);
+
+    void pickUpCrate(Ogre::MovableObject* crate);
+    void pickUpMalusBox(Ogre::MovableObject* box, std::uint32_t kind);
+
+public:
+    // The ship's state, under the names the rest of the game and its tests use.
+    std::string name;
+    OIS::MouseState mouseState;
+    int speed;
+    int speedStep;
+    int maxSpeed;
+    int drag;
+    int brakeStep;
+    int pitchRate;
+    int rollRate;
+    int yawRate;
+    int verticalSpeed;
+    bool reversing;
+    int reverseSpeed;
+    int reverseStep;
+    int maxReverseSpeed;
+    float modeSwitchDelay;
+    double pitchDegrees;
+    double rollDegrees;
+    bool levelRoll;
+    bool levelPitch;
+    bool malusActive;
+    float malusTime;
+    int pilotMode;
+    bool modeChanged;
+    bool controlsLocked;
+    bool turboOn;
+    bool powerLossOn;
+    bool pigOn;
+    bool drunkOn;
+    bool blindOn;
+    float pickupDelay;
+    bool holding;
+    bool crateShrinking;
+    bool delivering;
+    bool boxShrinking;
+    Ogre::SceneNode* pickedNode;
+    Ogre::SceneNode* ghostNode;
+    Ogre::SceneNode* ghostCrateNode;
+    bool missionAccomplished;
+    Ogre::SceneNode* pigNode;
+    Ogre::Entity* pigEntity;
+    Ogre::SceneNode* turboSxNode;
+    Ogre::SceneNode* turboDxNode;
+    bool* markerFlags;
+    Ogre::Entity* markerEntity;
+    Ogre::ParticleSystem* trailsSx[4];
+    Ogre::ParticleSystem* trailsDx[4];
+    Ogre::SceneNode* trailNodesSx[4];
+    Ogre::SceneNode* trailNodesDx[4];
+    Ogre::ParticleSystem* ghostFire;
+    Ogre::ParticleSystem* pickFire;
+    Ogre::ParticleSystem* turboSx;
+    Ogre::ParticleSystem* turboDx;
+    float messageTime;
+    Ogre::SphereSceneQuery* sphereQuery;
+    int sphereRadius;
+    Ogre::RaySceneQuery* rayQuery;
+    int deliveryRange;
+};

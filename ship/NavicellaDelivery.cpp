@@ -1,0 +1,80 @@
+// Delivering a carried crate to an open mission marker ahead of the ship, the delivery
+// animation, and the test over the marker flags that accomplishes the mission.
+#include "ship/Navicella.h"
+
+#include "app/PApplication.h"
+#include "ship/ShipTuning.h"
+#include "world/Materials.h"
+#include "world/MediaNames.h"
+#include "world/NodePosition.h"
+#include "world/ObjectKind.h"
+#include "world/SceneNames.h"
+
+#include <OgreEntity.h>
+#include <OgreSceneManager.h>
+#include <OgreSceneNode.h>
+#include <OgreStringConverter.h>
+
+#include <iostream>
+
+using namespace ship;
+
+namespace {
+constexpr int FLAG_GROUPS = 4;
+constexpr int FLAGS_PER_GROUP = 6;
+static_assert(FLAG_GROUPS * FLAGS_PER_GROUP == MARKER_COUNT, "every marker flag is tested");
+}  // namespace
+
+void Navicella::tryDelivery()
+{
+    const Ogre::Vector3 nose = shipNode->getOrientation().zAxis();
+    rayQuery->setRay(Ogre::Ray(shipNode->getPosition(), nose));
+    Ogre::RaySceneQueryResult& result = rayQuery->execute();
+    // Markers turn with the stargate, so distances are between world positions.
+    const Ogre::Vector3 shipPosition = worldPosition(shipNode);
+    for (const Ogre::RaySceneQueryResultEntry& entry : result) {
+        if (!entry.movable || entry.movable->getQueryFlags() != KIND_MARKER) continue;
+        Ogre::SceneNode* markerNode = entry.movable->getParentSceneNode();
+        const float distance = shipPosition.distance(worldPosition(markerNode));
+        std::cout << distance << std::endl;
+        if (distance < static_cast<float>(deliveryRange)) {
+            const std::string index = markerNode->getName();
+            markerEntity = sceneMgr->getEntity(scene::MARKER_ENTITY_PREFIX + index);
+            delivering = true;
+            attachEffect(ghostNode, ghostFire);
+            // Never a target again, though it stays red until the animation ends.
+            markerEntity->removeQueryFlags(KIND_MARKER);
+            markerFlags[Ogre::StringConverter::parseInt(index)] = false;
+            checkMissionComplete();
+            break;  // one crate serves one marker, the nearest along the ray
+        }
+    }
+}
+
+// The test comes before the scaling here, unlike the two absorptions.
+bool Navicella::animateDelivery()
+{
+    const Ogre::Vector3 scale = ghostNode->getScale();
+    if (scale.x > ANIMATION_END_SCALE && scale.y > ANIMATION_END_SCALE &&
+        scale.z > ANIMATION_END_SCALE) {
+        ghostNode->scale(SHRINK_PER_FRAME, SHRINK_PER_FRAME, SHRINK_PER_FRAME);
+        return false;
+    }
+    applyMaterial(markerEntity, media::VISITED_MATERIAL);
+    delivering = false;
+    holding = false;
+    ghostNode->setVisible(false, true);
+    detachEffect(ghostNode, ghostFire);
+    return missionAccomplished;
+}
+
+void Navicella::checkMissionComplete()
+{
+    bool anyOpen = false;
+    for (int group = 0; group < FLAG_GROUPS; ++group) {
+        for (int i = 0; i < FLAGS_PER_GROUP; ++i) {
+            if (markerFlags[group * FLAGS_PER_GROUP + i]) anyOpen = true;
+        }
+    }
+    if (!anyOpen) missionAccomplished = true;
+}

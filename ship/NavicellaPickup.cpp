@@ -1,0 +1,116 @@
+// Reaching for crates and malus boxes with the pickup sphere, and the two absorption
+// animations that follow a pickup.
+#include "ship/Navicella.h"
+
+#include "ship/ShipTuning.h"
+#include "world/ObjectKind.h"
+
+#include <OgreEntity.h>
+#include <OgreParticleSystem.h>
+#include <OgreSceneManager.h>
+#include <OgreSceneNode.h>
+
+#include <iostream>
+
+using namespace ship;
+
+namespace {
+// This engine's sphere query tests each object's cached world bounds, which are refreshed
+// only when the object is drawn: a crate never seen would count as standing at the origin.
+// Refreshing them first makes the query find what really lies around the ship.
+void refreshWorldBounds(Ogre::SceneManager* sceneMgr)
+{
+    for (const auto& entry : sceneMgr->getMovableObjects("Entity")) {
+        Ogre::MovableObject* object = entry.second;
+        if (object->isAttached()) object->getWorldBoundingSphere(true);
+    }
+}
+
+const char* malusWord(std::uint32_t kind)
+{
+    switch (kind) {
+    case KIND_TURBO: return "Turbo";
+    case KIND_SLOWMOTION: return "Slow";
+    case KIND_PIG: return "Pig";
+    case KIND_INVERTED: return "Inverted";
+    case KIND_INVISIBLE: return "Invisible";
+    default: return nullptr;
+    }
+}
+
+bool isSmaller(const Ogre::Vector3& scale, float limit)
+{
+    return scale.x < limit && scale.y < limit && scale.z < limit;
+}
+}  // namespace
+
+void Navicella::tryPickup()
+{
+    // Armed whether or not anything is found: a held button retries every few seconds.
+    pickupDelay = PICKUP_RETRY_SECONDS;
+    refreshWorldBounds(sceneMgr);
+    Ogre::SceneQueryResult& result = sphereQuery->execute();
+    for (Ogre::MovableObject* object : result.movables) {
+        const std::uint32_t kind = object->getQueryFlags();
+        if (holding) continue;  // the first pickable object in the engine's order wins
+        if (kind == KIND_CRATE) {
+            pickUpCrate(object);
+        } else if (malusWord(kind)) {
+            pickUpMalusBox(object, kind);
+        }
+    }
+}
+
+void Navicella::pickUpCrate(Ogre::MovableObject* crate)
+{
+    std::cout << "Cassa" << std::endl;
+    holding = true;
+    crateShrinking = true;
+    pickedNode = crate->getParentSceneNode();
+    attachEffect(ghostNode, ghostFire);
+    // The crate's own entity leaves its node here; the fire takes its place.
+    attachEffect(pickedNode, pickFire);
+    ghostCrateNode->setVisible(true, true);
+}
+
+void Navicella::pickUpMalusBox(Ogre::MovableObject* box, std::uint32_t kind)
+{
+    std::cout << malusWord(kind) << std::endl;
+    malusTime = MALUS_TIME_FULL;
+    if (malusActive) endMalus();
+    switch (kind) {
+    case KIND_TURBO: activateTurbo(); break;
+    case KIND_SLOWMOTION: activatePowerLoss(); break;
+    case KIND_PIG: activatePig(); break;
+    case KIND_INVERTED: activateDrunk(); break;
+    case KIND_INVISIBLE: activateBlindness(); break;
+    }
+    boxShrinking = true;
+    holding = true;
+    pickedNode = box->getParentSceneNode();
+    attachEffect(pickedNode, pickFire);
+}
+
+void Navicella::absorbCrate()
+{
+    pickedNode->scale(SHRINK_PER_FRAME, SHRINK_PER_FRAME, SHRINK_PER_FRAME);
+    ghostNode->scale(GROW_PER_FRAME, GROW_PER_FRAME, GROW_PER_FRAME);
+    if (!isSmaller(pickedNode->getScale(), ANIMATION_END_SCALE)) return;
+    crateShrinking = false;
+    // Out of the scene for good; holding stays set, the ship now carries the crate.
+    sceneMgr->getRootSceneNode()->removeChild(pickedNode);
+    pickedNode->setVisible(false, true);
+    detachEffect(pickedNode, pickFire);
+    detachEffect(ghostNode, ghostFire);
+}
+
+void Navicella::absorbMalusBox()
+{
+    pickedNode->scale(SHRINK_PER_FRAME, SHRINK_PER_FRAME, SHRINK_PER_FRAME);
+    if (!isSmaller(pickedNode->getScale(), ANIMATION_END_SCALE)) return;
+    boxShrinking = false;
+    holding = false;
+    pickedNode->setVisible(false, true);
+    detachEffect(pickedNode, pickFire);
+    sceneMgr->getRootSceneNode()->removeChild(pickedNode);
+}

@@ -1,0 +1,103 @@
+// One frame of the ship, in a fixed order: timers, HUD lines, world wrap, the pickup sphere,
+// the absorption and delivery animations, coasting, levelling, the mode key, the malus
+// countdown, then the controls of the current piloting mode.
+#include "ship/Navicella.h"
+
+#include "ship/ShipTuning.h"
+#include "world/Hud.h"
+#include "world/MediaNames.h"
+
+#include <OISKeyboard.h>
+#include <OISMouse.h>
+#include <OgreSceneNode.h>
+
+using namespace ship;
+
+bool Navicella::update(float elapsedSeconds, OIS::Keyboard* keyboard, OIS::Mouse* mouse)
+{
+    // 1. Frame flags.
+    reversing = false;
+    // 2. Mouse snapshot: only its buttons are read later.
+    mouseState = mouse->getMouseState();
+    // 3. Timers, with no floor: an action is let through while its timer is below zero.
+    modeSwitchDelay -= elapsedSeconds;
+    pickupDelay -= elapsedSeconds;
+    messageTime -= elapsedSeconds;
+    // 4. Message expiry.
+    expireMessage();
+    // 5. Mission banner, renewed every frame so it never expires.
+    if (missionAccomplished) showMissionBanner();
+    // 6. World bounds: at most one axis wraps per frame.
+    wrapAroundWorld();
+    // 7. The pickup sphere follows the ship in every mode.
+    placePickupSphere();
+    // 8. Crate absorption.
+    if (crateShrinking) absorbCrate();
+    // 9. Delivery animation; its end after the last marker is what reports the mission.
+    if (delivering && animateDelivery()) return true;
+    // 10. Malus-box absorption.
+    if (boxShrinking) absorbMalusBox();
+    // 11. Coasting, before any key is read.
+    coast(elapsedSeconds);
+    // 12. Levelling, in either mode.
+    if (levelRoll || levelPitch) levelAttitude(elapsedSeconds);
+    // 13. Mode key.
+    if (modeSwitchDelay < 0 && keyboard->isKeyDown(OIS::KC_SPACE)) togglePilotMode();
+    // 14. Malus countdown.
+    if (malusActive) countDownMalus(elapsedSeconds);
+    // 15. Piloting.
+    refreshFlightParameters();
+    if (pilotMode == NAVIGATOR_MODE) {
+        flyNavigator(elapsedSeconds, keyboard);
+    } else if (pilotMode == PRECISION_MODE) {
+        flyPrecision(elapsedSeconds, keyboard);
+    }
+    // 16.
+    return false;
+}
+
+void Navicella::expireMessage()
+{
+    if (messageTime < 0) setCaption(media::MESSAGE_ELEMENT, "");
+}
+
+void Navicella::showMissionBanner()
+{
+    showMessage(MISSION_BANNER, BANNER_SECONDS);
+    setCaption(media::COUNTDOWN_ELEMENT, CREDITS_LINE);
+}
+
+void Navicella::wrapAroundWorld()
+{
+    // Strict tests in this order; a NaN coordinate passes none and is left alone.
+    Ogre::Vector3 p = shipNode->getPosition();
+    if (p.x > WORLD_HALF_SIZE || p.x < -WORLD_HALF_SIZE) {
+        p.x = -p.x;
+    } else if (p.y > WORLD_HALF_SIZE || p.y < -WORLD_HALF_SIZE) {
+        p.y = -p.y;
+    } else if (p.z > WORLD_HALF_SIZE || p.z < -WORLD_HALF_SIZE) {
+        p.z = -p.z;
+    } else {
+        return;
+    }
+    shipNode->setPosition(p.x, p.y, p.z);
+}
+
+void Navicella::placePickupSphere()
+{
+    sphereQuery->setSphere(Ogre::Sphere(shipNode->getPosition(), static_cast<float>(sphereRadius)));
+}
+
+void Navicella::countDownMalus(float elapsedSeconds)
+{
+    const float frameTime = MALUS_TIME_PER_SECOND * elapsedSeconds;
+    if (malusTime > 0 && malusTime > frameTime) {
+        // Whole seconds left, counted from 11 in the first frame down to 1.
+        const int secondsShown = static_cast<int>(malusTime / MALUS_TIME_PER_SECOND + 1);
+        setCaption(media::COUNTDOWN_ELEMENT, COUNTDOWN_PREFIX + std::to_string(secondsShown));
+        malusTime -= frameTime;
+    } else {
+        endMalus();
+        setCaption(media::COUNTDOWN_ELEMENT, "");
+    }
+}

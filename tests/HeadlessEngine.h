@@ -1,0 +1,93 @@
+// The in-process engine the tests share: a real OGRE root with the game's own media and no
+// render window, and a World that builds the real scene through the application's own code.
+#pragma once
+
+#include "app/PApplication.h"
+#include "flow/PFrameListener.h"
+#include "tests/FakeDevices.h"
+#include "tests/FakeRenderWindow.h"
+
+#include <OgrePrerequisites.h>
+
+#include <memory>
+#include <string>
+
+namespace Ogre {
+class OverlaySystem;
+}
+
+// Created on first use and shut down when the test program ends.
+class HeadlessEngine {
+public:
+    static HeadlessEngine& instance();
+    static void shutdown();
+
+    Ogre::Root* root = nullptr;
+    Ogre::OverlaySystem* overlaySystem = nullptr;
+    Ogre::LogManager* logManager = nullptr;
+
+private:
+    HeadlessEngine();
+    ~HeadlessEngine();
+};
+
+// Reaches into the application object the way only tests may.
+class PApplicationTestAccess {
+public:
+    static void attach(PApplication& app, Ogre::Root* root, Ogre::OverlaySystem* overlaySystem,
+                       Ogre::RenderWindow* window);
+    static void detach(PApplication& app);
+    static void addResourceLocations(PApplication& app) { app.addResourceLocations(); }
+    static void createScene(PApplication& app) { app.createScene(); }
+    static void createSceneBasics(PApplication& app) { app.createSceneBasics(); }
+    static void createCourseObjects(PApplication& app) { app.createCourseObjects(); }
+    static void createMissionMarkers(PApplication& app) { app.createMissionMarkers(); }
+    static void createShipAndFinale(PApplication& app) { app.createShipAndFinale(); }
+
+    static Ogre::SceneManager* sceneMgr(PApplication& app) { return app.sceneMgr; }
+    static Ogre::Camera* camera(PApplication& app) { return app.camera; }
+    static Navicella* ship(PApplication& app) { return app.ship; }
+    static ExtendedCamera* chaseCamera(PApplication& app) { return app.chaseCamera; }
+    static bool* markerFlags(PApplication& app) { return app.markerFlags; }
+    static Ogre::Overlay* hudOverlay(PApplication& app) { return app.hudOverlay; }
+    static Ogre::Overlay* clockOverlay(PApplication& app) { return app.clockOverlay; }
+    static Ogre::SceneNode* stargateNode(PApplication& app) { return app.stargateNode; }
+    static Ogre::SceneNode* scratchNode(PApplication& app) { return app.scratchNode; }
+    static Ogre::AnimationState* finaleAnimState(PApplication& app) { return app.finaleAnimState; }
+};
+
+// One game world per test. With build = false only the engine and the window are attached,
+// and the test runs the stages of createScene itself.
+class World {
+public:
+    explicit World(bool build = true, unsigned int width = 1024, unsigned int height = 768);
+    ~World();
+    World(const World&) = delete;
+    World& operator=(const World&) = delete;
+
+    Ogre::SceneManager* sceneMgr() { return PApplicationTestAccess::sceneMgr(app); }
+    Ogre::Camera* camera() { return PApplicationTestAccess::camera(app); }
+    Navicella* ship() { return PApplicationTestAccess::ship(app); }
+    ExtendedCamera* chaseCamera() { return PApplicationTestAccess::chaseCamera(app); }
+    bool* markerFlags() { return PApplicationTestAccess::markerFlags(app); }
+
+    // The game's frame listener on the fake devices, given the ship and the chase camera
+    // as the application gives them, and registered with the root.
+    PFrameListener& startListener();
+
+    // One engine frame of dt seconds as the render loop runs it, minus the drawing:
+    // listeners, controllers (particles), animations, the scene graph, auto-tracking.
+    // Returns false when a listener asked to end the loop.
+    bool frame(float dt);
+    // Brings derived transforms and bounds up to date as a rendered frame would.
+    void updateSceneGraph();
+
+    FakeKeyboard keyboard;
+    FakeMouse mouse;
+    FakeRenderWindow window;
+    PApplication app;
+    std::unique_ptr<PFrameListener> listener;
+};
+
+// The run folder the tests read the game's media from.
+std::string gameDirectory();

@@ -1,0 +1,76 @@
+// Stage 2 of the world: the central ring, 30 crates and 25 look-alike malus boxes at random
+// places; only the kind code in each entity's query flags tells a box from a crate.
+#include "app/PApplication.h"
+#include "world/Materials.h"
+#include "world/MediaNames.h"
+#include "world/ObjectKind.h"
+
+#include <OgreEntity.h>
+#include <OgreMath.h>
+#include <OgreSceneManager.h>
+#include <OgreSceneNode.h>
+#include <OgreStringConverter.h>
+
+namespace {
+constexpr const char* RING_NODE = "AnelloNode";
+constexpr const char* RING_ENTITY = "AnelloEntity";
+const Ogre::Vector3 RING_SCALE(10000, 5000, 10000);
+constexpr int CRATE_COUNT = 30;
+constexpr int BOXES_PER_KIND = 5;
+// Half the side of the cube the course objects are scattered in, in world units.
+constexpr float SCATTER_HALF_WIDTH = 5000.0f;
+constexpr float CRATE_SCALE = 100.0f;
+
+struct MalusKind {
+    const char* word;
+    std::uint32_t code;
+};
+// The order matters: it fixes the order of the random draws.
+constexpr MalusKind MALUS_KINDS[] = {
+    {"turbo", KIND_TURBO},       {"slowmotion", KIND_SLOWMOTION}, {"pig", KIND_PIG},
+    {"inverted", KIND_INVERTED}, {"invisible", KIND_INVISIBLE},
+};
+
+Ogre::Vector3 randomPosition()
+{
+    // Three statements, not one expression: the draws must come in x, y, z order.
+    const float x = Ogre::Math::RangeRandom(-SCATTER_HALF_WIDTH, SCATTER_HALF_WIDTH);
+    const float y = Ogre::Math::RangeRandom(-SCATTER_HALF_WIDTH, SCATTER_HALF_WIDTH);
+    const float z = Ogre::Math::RangeRandom(-SCATTER_HALF_WIDTH, SCATTER_HALF_WIDTH);
+    return Ogre::Vector3(x, y, z);
+}
+
+void placeBox(Ogre::SceneManager* sceneMgr, const std::string& nodeName,
+              const std::string& entityName, std::uint32_t kind)
+{
+    const Ogre::Vector3 position = randomPosition();
+    Ogre::SceneNode* node = sceneMgr->getRootSceneNode()->createChildSceneNode(
+        nodeName, position, Ogre::Quaternion::IDENTITY);
+    Ogre::Entity* entity = sceneMgr->createEntity(entityName, media::CRATE_MESH);
+    applyMaterial(entity, media::CRATE_MATERIAL);
+    entity->setQueryFlags(kind);
+    node->attachObject(entity);
+    node->scale(CRATE_SCALE, CRATE_SCALE, CRATE_SCALE);
+}
+}  // namespace
+
+void PApplication::createCourseObjects()
+{
+    Ogre::SceneNode* ringNode = sceneMgr->getRootSceneNode()->createChildSceneNode(
+        RING_NODE, Ogre::Vector3::ZERO, Ogre::Quaternion::IDENTITY);
+    Ogre::Entity* ring = sceneMgr->createEntity(RING_ENTITY, media::RING_MESH);
+    applyMaterial(ring, media::METAL_MATERIAL);
+    ringNode->attachObject(ring);
+    ringNode->scale(RING_SCALE);
+
+    for (int i = 0; i < CRATE_COUNT; ++i) {
+        const std::string index = Ogre::StringConverter::toString(i);
+        placeBox(sceneMgr, "cassa" + index, index, KIND_CRATE);
+    }
+    for (const MalusKind& kind : MALUS_KINDS) {
+        for (int i = 0; i < BOXES_PER_KIND; ++i) {
+            const std::string suffix = kind.word + Ogre::StringConverter::toString(i);
+            placeBox(sceneMgr, "malus_" + suffix, "Ent_malus_" + suffix, kind.code);
+        }
+    }
+}

@@ -1,0 +1,81 @@
+// The media contract: every mesh, material, particle template, overlay and overlay
+// element the game names. The media tool, the scripts and the media test check against this list.
+#pragma once
+
+#include <array>
+
+namespace media {
+
+constexpr const char* CRATE_MESH = "cassa.mesh";
+constexpr const char* RING_MESH = "anello.mesh";
+constexpr const char* MARKER_MESH = "redsphere.mesh";
+constexpr const char* STARGATE1_MESH = "stargate1.mesh";
+constexpr const char* STARGATE2_MESH = "stargate2.mesh";
+constexpr const char* PORTAL_MESH = "portale.mesh";
+constexpr const char* BACKDROP_MESH = "background.mesh";
+constexpr const char* SHIP_MESH = "SFighter.mesh";
+constexpr const char* PIG_MESH = "maiale.mesh";
+
+// Materials the game sets by name; the other meshes bring their own.
+constexpr const char* METAL_MATERIAL = "phong1";
+constexpr const char* CRATE_MATERIAL = "cassa/cassa";
+constexpr const char* VISITED_MATERIAL = "green";
+constexpr const char* PORTAL_MATERIAL = "Examples/TextureEffect3";
+
+constexpr const char* TRAIL_TEMPLATE = "scia";
+constexpr const char* FIRE_TEMPLATE = "ringFire2";
+constexpr const char* VICTORY_TEMPLATE = "win";
+
+constexpr const char* HUD_OVERLAY = "Korvane_Overlay";
+constexpr const char* CLOCK_OVERLAY = "Korvane_Timer";
+constexpr const char* TITLE_OVERLAY = "Korvane_GUI";
+constexpr const char* CONTROLS_OVERLAY = "Korvane_GUIControls";
+
+constexpr const char* MESSAGE_ELEMENT = "MalusPanel";
+constexpr const char* COUNTDOWN_ELEMENT = "MalusTimer";
+constexpr const char* CLOCK_ELEMENT = "Timer";
+
+constexpr std::array<const char*, 9> MESHES = {CRATE_MESH, RING_MESH, MARKER_MESH,
+    STARGATE1_MESH, STARGATE2_MESH, PORTAL_MESH, BACKDROP_MESH, SHIP_MESH, PIG_MESH};
+constexpr std::array<const char*, 4> MATERIALS = {METAL_MATERIAL, CRATE_MATERIAL,
+    VISITED_MATERIAL, PORTAL_MATERIAL};
+constexpr std::array<const char*, 3> PARTICLE_TEMPLATES = {TRAIL_TEMPLATE, FIRE_TEMPLATE,
+    VICTORY_TEMPLATE};
+constexpr std::array<const char*, 4> OVERLAYS = {HUD_OVERLAY, CLOCK_OVERLAY, TITLE_OVERLAY,
+    CONTROLS_OVERLAY};
+constexpr std::array<const char*, 3> OVERLAY_ELEMENTS = {MESSAGE_ELEMENT, COUNTDOWN_ELEMENT,
+    CLOCK_ELEMENT};
+
+}  // namespace media
+
+// ---- Media-own names (kept by the media set; the game never sets these itself) ----
+namespace media {
+
+// Materials the meshes carry themselves.
+constexpr const char* MARKER_OWN_MATERIAL = "Korvane/MarkerRed";
+constexpr const char* BACKDROP_OWN_MATERIAL = "Korvane/Starfield";
+constexpr const char* SHIP_HULL_MATERIAL = "SFighter/Hull";
+constexpr const char* SHIP_TRIM_MATERIAL = "SFighter/Trim";
+constexpr const char* SHIP_ENGINE_MATERIAL = "SFighter/Engine";
+constexpr const char* SHIP_CANOPY_MATERIAL = "SFighter/Canopy";
+constexpr const char* PIG_SKIN_MATERIAL = "Maiale/Skin";
+constexpr const char* PIG_SNOUT_MATERIAL = "Maiale/Snout";
+constexpr const char* PIG_DARK_MATERIAL = "Maiale/Dark";
+// Materials of the particle templates and the screen panels.
+constexpr const char* TRAIL_PARTICLE_MATERIAL = "Korvane/Flare";
+constexpr const char* FIRE_PARTICLE_MATERIAL = "Korvane/Fire";
+constexpr const char* SPARK_PARTICLE_MATERIAL = "Korvane/Spark";
+constexpr const char* SCREEN_PANEL_MATERIAL = "Korvane/ScreenPanel";
+constexpr const char* SCREEN_RULE_MATERIAL = "Korvane/ScreenRule";
+
+// TrueType fonts of the overlays.
+constexpr const char* TITLE_FONT = "KorvaneTitle";
+constexpr const char* TEXT_FONT = "KorvaneText";
+
+constexpr std::array<const char*, 14> OWN_MATERIALS = {MARKER_OWN_MATERIAL, BACKDROP_OWN_MATERIAL,
+    SHIP_HULL_MATERIAL, SHIP_TRIM_MATERIAL, SHIP_ENGINE_MATERIAL, SHIP_CANOPY_MATERIAL, PIG_SKIN_MATERIAL,
+    PIG_SNOUT_MATERIAL, PIG_DARK_MATERIAL, TRAIL_PARTICLE_MATERIAL, FIRE_PARTICLE_MATERIAL,
+    SPARK_PARTICLE_MATERIAL, SCREEN_PANEL_MATERIAL, SCREEN_RULE_MATERIAL};
+constexpr std::array<const char*, 2> FONTS = {TITLE_FONT, TEXT_FONT};
+
+}  // namespace media

@@ -1,0 +1,57 @@
+// Stage 1 of the world: scene manager, camera, viewport, the two HUD overlays and the lights.
+#include "app/PApplication.h"
+#include "world/Hud.h"
+#include "world/MediaNames.h"
+
+#include <OgreCamera.h>
+#include <OgreLight.h>
+#include <OgreOverlay.h>
+#include <OgreOverlaySystem.h>
+#include <OgreRenderWindow.h>
+#include <OgreRoot.h>
+#include <OgreSceneManager.h>
+#include <OgreViewport.h>
+
+namespace {
+constexpr const char* SCENE_MANAGER_NAME = "Project SceneManager";
+constexpr const char* CAMERA_NAME = "Camera";
+constexpr const char* LIGHT_NAME = "MainLight";
+constexpr float NEAR_CLIP_UNITS = 2.0f;
+const Ogre::ColourValue AMBIENT_LIGHT(0.8f, 0.8f, 0.8f, 1.0f);
+const Ogre::Vector3 LIGHT_DIRECTION(-0.5f, -0.5f, 0.0f);
+}  // namespace
+
+void PApplication::createSceneBasics()
+{
+    // The far-exterior type the game asks for maps to the engine's default manager here,
+    // which is what asking by type gives as well, minus the deprecation.
+    sceneMgr = root->createSceneManager(Ogre::DefaultSceneManagerFactory::FACTORY_TYPE_NAME,
+                                        SCENE_MANAGER_NAME);
+    // Overlays are drawn only through the scene manager's render queue.
+    sceneMgr->addRenderQueueListener(overlaySystem);
+
+    camera = sceneMgr->createCamera(CAMERA_NAME);
+    camera->setNearClipDistance(NEAR_CLIP_UNITS);
+    Ogre::Viewport* viewport = window->addViewport(camera, 0, 0.0f, 0.0f, 1.0f, 1.0f);
+    camera->setAspectRatio(Ogre::Real(viewport->getActualWidth()) /
+                           Ogre::Real(viewport->getActualHeight()));
+
+    hudOverlay = findOverlay(media::HUD_OVERLAY);
+    setCaption(media::MESSAGE_ELEMENT, "");
+    setCaption(media::COUNTDOWN_ELEMENT, "");
+    clockOverlay = findOverlay(media::CLOCK_OVERLAY);
+    setCaption(media::CLOCK_ELEMENT, "");
+    hudOverlay->show();
+    clockOverlay->show();
+
+    sceneMgr->setAmbientLight(AMBIENT_LIGHT);
+    Ogre::Light* light = sceneMgr->createLight(LIGHT_NAME);
+    light->setType(Ogre::Light::LT_DIRECTIONAL);
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wdeprecated-declarations"
+    // The light hangs on no node, so its own direction is its world direction.
+    light->setDirection(LIGHT_DIRECTION);
+    // The chase camera places the camera for good once it exists.
+    camera->setPosition(Ogre::Vector3::ZERO);
+#pragma GCC diagnostic pop
+}

@@ -1,0 +1,51 @@
+// Stage 4 of the world: the ship, the chase camera, the starfield backdrop and what the
+// finale needs (its camera spot, the carrier node and the ten-second animation).
+#include "app/PApplication.h"
+#include "flow/ExtendedCamera.h"
+#include "ship/Navicella.h"
+#include "world/MediaNames.h"
+#include "world/SceneNames.h"
+
+#include <OgreAnimation.h>
+#include <OgreAnimationState.h>
+#include <OgreAnimationTrack.h>
+#include <OgreEntity.h>
+#include <OgreKeyFrame.h>
+#include <OgreSceneManager.h>
+#include <OgreSceneNode.h>
+
+namespace {
+constexpr const char* BACKDROP_ENTITY = "background";
+constexpr float BACKDROP_SCALE = 60000.0f;
+const Ogre::Vector3 FINALE_CAMERA_SPOT(-600, 800, -1300);
+constexpr float FINALE_SECONDS = 10.0f;
+// The carrier crosses the gate along Z at a steady 400 units per second.
+const Ogre::Vector3 FINALE_PATH_START(0, 0, -2000);
+const Ogre::Vector3 FINALE_PATH_END(0, 0, 2000);
+}  // namespace
+
+void PApplication::createShipAndFinale()
+{
+    ship = new Navicella(scene::SHIP_NAME, sceneMgr, &markerFlags[0]);
+    chaseCamera = new ExtendedCamera(scene::CHASE_CAMERA_NAME, sceneMgr, camera);
+
+    Ogre::SceneNode* root = sceneMgr->getRootSceneNode();
+    Ogre::Entity* backdrop = sceneMgr->createEntity(BACKDROP_ENTITY, media::BACKDROP_MESH);
+    Ogre::SceneNode* backdropNode = root->createChildSceneNode();
+    backdropNode->attachObject(backdrop);
+    backdropNode->scale(BACKDROP_SCALE, BACKDROP_SCALE, BACKDROP_SCALE);
+
+    root->createChildSceneNode(scene::FINALE_CAMERA_NODE, FINALE_CAMERA_SPOT,
+                               Ogre::Quaternion::IDENTITY);
+
+    Ogre::Animation* finale = sceneMgr->createAnimation(scene::FINALE_ANIMATION, FINALE_SECONDS);
+    finale->setInterpolationMode(Ogre::Animation::IM_LINEAR);
+    Ogre::SceneNode* carrier = root->createChildSceneNode(
+        scene::FINALE_CARRIER_NODE, Ogre::Vector3::ZERO, Ogre::Quaternion::IDENTITY);
+    Ogre::NodeAnimationTrack* track = finale->createNodeTrack(0, carrier);
+    track->createNodeKeyFrame(0.0f)->setTranslate(FINALE_PATH_START);
+    track->createNodeKeyFrame(FINALE_SECONDS)->setTranslate(FINALE_PATH_END);
+
+    // Left disabled: the carrier stays put until the finale enables it.
+    finaleAnimState = sceneMgr->createAnimationState(scene::FINALE_ANIMATION);
+}
