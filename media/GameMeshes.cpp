@@ -1,0 +1,259 @@
+// The game's meshes. Unit meshes are sized for the node scales the world applies; the fighter and the pig are modelled
+// in world units, nose along +Z and +Y up, because their nodes are never scaled.
+#include "GameMeshes.h"
+
+#include "ShapeKit.h"
+#include "world/MediaNames.h"
+
+#include <OgreMath.h>
+
+#include <algorithm>
+#include <cmath>
+#include <utility>
+#include <vector>
+
+namespace media {
+namespace meshes {
+
+namespace {
+
+using Ogre::Vector2;
+using Ogre::Vector3;
+
+// Linear interpolation through (key, value) pairs sorted by key, held flat beyond the ends.
+float profile(const std::vector<std::pair<float, float>>& table, float key)
+{
+    if (key <= table.front().first)
+        return table.front().second;
+    for (size_t i = 1; i < table.size(); ++i)
+        if (key <= table[i].first) {
+            const float t = (key - table[i - 1].first) / (table[i].first - table[i - 1].first);
+            const float smooth = t * t * (3 - 2 * t);
+            return table[i - 1].second + (table[i].second - table[i - 1].second) * smooth;
+        }
+    return table.back().second;
+}
+
+// Great ring: node scale (10000, 5000, 10000), so a tube of 0.035 becomes a band ~350 wide and ~175 tall.
+constexpr float ringTubeRadius = 0.035f;
+// Marker sphere: node scale 100 gives a sphere of radius 100.
+constexpr float markerRadius = 1.0f;
+// Stargates: node scale 1100. Markers (radius 100) sit on a 1000 circle, so they reach 1100 = 1.0 unit;
+// the inner gate clears them, the outer one frames it.
+constexpr float innerGateRadius = 1.14f;
+constexpr float innerGateTube = 0.055f;
+constexpr float outerGateRadius = 1.34f;
+constexpr float portalRadius = 1.10f;
+// Fighter, world units.
+constexpr float fighterTailZ = -126.0f;
+constexpr float fighterNoseZ = 140.0f;
+constexpr float engineX = 30.0f;
+constexpr float engineY = 22.0f;
+constexpr float engineBackZ = -140.0f;
+constexpr float engineFrontZ = -46.0f;
+constexpr float engineRadius = 7.0f;
+
+}  // namespace
+
+MeshBuilder crate()
+{
+    MeshBuilder mesh;
+    mesh.beginPart(CRATE_MATERIAL);
+    shapes::box(mesh, Vector3::ZERO, Vector3(0.5f));
+    return mesh;
+}
+
+MeshBuilder greatRing()
+{
+    MeshBuilder mesh;
+    mesh.beginPart(METAL_MATERIAL);
+    shapes::torus(mesh, Vector3::UNIT_Y, 1.0f - ringTubeRadius, Vector2(ringTubeRadius, ringTubeRadius * 1.4f), 128,
+                  12, Vector2(1, 64));
+    return mesh;
+}
+
+MeshBuilder marker()
+{
+    MeshBuilder mesh;
+    mesh.beginPart(MARKER_OWN_MATERIAL);
+    shapes::ellipsoid(mesh, Vector3::ZERO, Vector3(markerRadius), 32, 18);
+    return mesh;
+}
+
+MeshBuilder stargateInner()
+{
+    // A round tube studded with nine chevron blocks, lying in the YZ plane.
+    MeshBuilder mesh;
+    mesh.beginPart(METAL_MATERIAL);
+    shapes::torus(mesh, Vector3::UNIT_X, innerGateRadius, Vector2(innerGateTube, innerGateTube * 1.6f), 96, 14,
+                  Vector2(1, 24));
+    constexpr int chevrons = 9;
+    for (int i = 0; i < chevrons; ++i) {
+        const float angle = Ogre::Math::TWO_PI * i / chevrons;
+        const Vector3 radial(0, std::cos(angle), std::sin(angle));
+        const Vector3 along(0, -std::sin(angle), std::cos(angle));
+        const float r0 = innerGateRadius + innerGateTube * 0.4f;
+        shapes::slab(mesh, radial * r0, along, radial,
+                     {Vector2(-0.09f, 0), Vector2(0.09f, 0), Vector2(0.05f, 0.12f), Vector2(-0.05f, 0.12f)}, 0.16f, 4);
+    }
+    return mesh;
+}
+
+MeshBuilder stargateOuter()
+{
+    // A flat band with spokes reaching in towards the inner gate, also in the YZ plane.
+    MeshBuilder mesh;
+    mesh.beginPart(METAL_MATERIAL);
+    shapes::torus(mesh, Vector3::UNIT_X, outerGateRadius, Vector2(0.04f, 0.11f), 96, 8, Vector2(1, 32));
+    constexpr int spokes = 18;
+    for (int i = 0; i < spokes; ++i) {
+        const float angle = Ogre::Math::TWO_PI * (i + 0.5f) / spokes;
+        const Vector3 radial(0, std::cos(angle), std::sin(angle));
+        const float inner = innerGateRadius + innerGateTube * 0.9f;
+        shapes::tube(
+            mesh, [&](float v) { return radial * (inner + (outerGateRadius - inner) * v); },
+            [](float v) { return 0.018f + 0.01f * v; }, 6, 1, false, false);
+    }
+    return mesh;
+}
+
+MeshBuilder portal()
+{
+    MeshBuilder mesh;
+    mesh.beginPart(PORTAL_MATERIAL);
+    shapes::disc(mesh, Vector3::ZERO, Vector3::UNIT_X, portalRadius, 64);
+    return mesh;
+}
+
+MeshBuilder backdrop()
+{
+    // Seen from inside; the star tile repeats so a star stays about one pixel at 60000 units.
+    MeshBuilder mesh;
+    mesh.beginPart(BACKDROP_OWN_MATERIAL);
+    shapes::ellipsoid(mesh, Vector3::ZERO, Vector3(1.0f), 48, 24, Ogre::Quaternion::IDENTITY, 1.0f, Vector2(1, 1),
+                      true);
+    return mesh;
+}
+
+MeshBuilder fighter()
+{
+    MeshBuilder mesh;
+
+    // Fuselage: lofted along Z, a rounded-diamond section that narrows to a needle nose.
+    const std::vector<std::pair<float, float>> halfWidth = {
+        {fighterTailZ, 0.0f}, {-124, 9}, {-110, 13}, {-50, 16}, {10, 14}, {70, 9}, {115, 4}, {fighterNoseZ, 0.3f}};
+    const std::vector<std::pair<float, float>> halfHeight = {
+        {fighterTailZ, 0.0f}, {-124, 8}, {-110, 10}, {-40, 12}, {20, 10}, {80, 6}, {120, 3}, {fighterNoseZ, 0.3f}};
+    const std::vector<std::pair<float, float>> centreY = {{fighterTailZ, 6}, {-40, 4}, {60, 1}, {fighterNoseZ, 0}};
+    mesh.beginPart(SHIP_HULL_MATERIAL);
+    shapes::surface(
+        mesh, 24, 40,
+        [&](float u, float v) {
+            const float z = fighterTailZ + (fighterNoseZ - fighterTailZ) * v;
+            const float angle = Ogre::Math::TWO_PI * u;
+            const float c = std::cos(angle), s = std::sin(angle);
+            const float shaping = 0.75f;  // below 1: a flatter, more angular section than an ellipse
+            const float x = std::copysign(std::pow(std::fabs(c), shaping), c) * profile(halfWidth, z);
+            const float y = std::copysign(std::pow(std::fabs(s), shaping), s) * profile(halfHeight, z);
+            return Vector3(x, profile(centreY, z) + y, z);
+        },
+        Vector2(1, 2));
+
+    // Swept wings with dihedral, from the fuselage out under the engine pods.
+    const float dihedral = Ogre::Math::DegreesToRadians(18);
+    for (float side : {1.0f, -1.0f}) {
+        const Vector3 span(side * std::cos(dihedral), std::sin(dihedral), 0);
+        shapes::slab(mesh, Vector3(side * 10, 2, 0), span, Vector3::UNIT_Z,
+                     {Vector2(0, -110), Vector2(0, 20), Vector2(21, -60), Vector2(27, -80), Vector2(27, -124)}, 3.0f,
+                     0.01f);
+        // Canards near the nose.
+        shapes::slab(mesh, Vector3(side * 7, 1, 0), Vector3(side, 0, 0), Vector3::UNIT_Z,
+                     {Vector2(0, 60), Vector2(0, 92), Vector2(14, 66), Vector2(14, 58)}, 1.6f, 0.01f);
+    }
+
+    // Engine pods on the wing tips, with pylons and canted tail fins.
+    mesh.beginPart(SHIP_TRIM_MATERIAL);
+    for (float side : {1.0f, -1.0f}) {
+        const Vector3 axis(side * engineX, engineY, 0);
+        const std::vector<std::pair<float, float>> podRadius = {
+            {0.0f, engineRadius * 0.85f}, {0.05f, engineRadius}, {0.7f, engineRadius}, {0.92f, engineRadius * 0.75f},
+            {1.0f, engineRadius * 0.45f}};
+        shapes::tube(
+            mesh, [&](float v) { return axis + Vector3(0, 0, engineBackZ + (engineFrontZ - engineBackZ) * v); },
+            [&](float v) { return profile(podRadius, v); }, 16, 12, false, true, Vector2(1, 3));
+        shapes::slab(mesh, Vector3(side * (engineX - 2), 8, 0), Vector3(side * 0.25f, 1, 0), Vector3::UNIT_Z,
+                     {Vector2(0, -120), Vector2(0, -60), Vector2(8, -66), Vector2(8, -116)}, 3.0f, 0.01f);
+        const Vector3 finUp = Vector3(side * 0.35f, 1, 0).normalisedCopy();
+        shapes::slab(mesh, axis + finUp * (engineRadius - 1), finUp, Vector3::UNIT_Z,
+                     {Vector2(0, -136), Vector2(0, -92), Vector2(26, -124), Vector2(26, -138)}, 2.0f, 0.01f);
+        // Gun barrel under each pod, reaching forward past the wing root.
+        shapes::tube(
+            mesh, [&](float v) { return Vector3(side * engineX, engineY - 9, -60 + 110 * v); },
+            [](float) { return 1.6f; }, 8, 1, false, true);
+    }
+
+    // Engine nozzles glow; the trails are emitted just behind them.
+    mesh.beginPart(SHIP_ENGINE_MATERIAL);
+    for (float side : {1.0f, -1.0f})
+        shapes::disc(mesh, Vector3(side * engineX, engineY, engineBackZ - 0.2f), -Vector3::UNIT_Z,
+                     engineRadius * 0.8f, 16);
+    shapes::disc(mesh, Vector3(0, 6, fighterTailZ - 0.3f), -Vector3::UNIT_Z, 6.0f, 16);
+
+    mesh.beginPart(SHIP_CANOPY_MATERIAL);
+    shapes::ellipsoid(mesh, Vector3(0, 11, 34), Vector3(7.5f, 7.0f, 30.0f), 20, 12);
+    return mesh;
+}
+
+MeshBuilder pig()
+{
+    // Body about 200 long and 110 wide, standing on its legs at y = -100: about the fighter's size.
+    MeshBuilder mesh;
+    mesh.beginPart(PIG_SKIN_MATERIAL);
+    const Ogre::Quaternion lengthwise(Ogre::Degree(90), Vector3::UNIT_X);  // poles along Z
+    shapes::ellipsoid(mesh, Vector3(0, 0, 0), Vector3(55, 98, 52), 28, 20, lengthwise, 0.8f);
+    shapes::ellipsoid(mesh, Vector3(0, 14, 100), Vector3(42, 40, 40), 24, 16);
+    // Jowls make the head sit on the body instead of floating in front of it.
+    shapes::ellipsoid(mesh, Vector3(0, -6, 90), Vector3(38, 28, 34), 20, 12);
+    for (float side : {1.0f, -1.0f}) {
+        // Ears: flattened, tipped forward and out.
+        const Ogre::Quaternion earTurn = Ogre::Quaternion(Ogre::Degree(side * -25), Vector3::UNIT_Z) *
+                                         Ogre::Quaternion(Ogre::Degree(35), Vector3::UNIT_X);
+        shapes::ellipsoid(mesh, Vector3(side * 26, 52, 100), Vector3(15, 22, 4), 12, 10, earTurn);
+        // Legs with a slight taper.
+        for (float end : {1.0f, -1.0f}) {
+            const Vector3 hip(side * 30, -30, end * 55);
+            shapes::tube(
+                mesh, [&](float v) { return hip + Vector3(0, -58 * v, 0); }, [](float v) { return 15 - 3 * v; }, 14,
+                3, false, false);
+        }
+    }
+    // Curly tail: a tapering helix out of the rump.
+    shapes::tube(
+        mesh,
+        [](float v) {
+            const float turn = Ogre::Math::TWO_PI * 1.6f * v;
+            return Vector3(8 * std::sin(turn), 22 + 8 * std::cos(turn) - 8, -96 - 18 * v);
+        },
+        [](float v) { return 3.6f - 1.6f * v; }, 8, 40, false, true);
+
+    mesh.beginPart(PIG_SNOUT_MATERIAL);
+    shapes::tube(
+        mesh, [](float v) { return Vector3(0, 6, 132 + 20 * v); }, [](float v) { return 20 - 2 * v; }, 20, 3, false,
+        true);
+
+    mesh.beginPart(PIG_DARK_MATERIAL);
+    for (float side : {1.0f, -1.0f}) {
+        shapes::ellipsoid(mesh, Vector3(side * 7, 6, 152.3f), Vector3(3.2f, 5, 1.2f), 10, 6);  // nostrils
+        shapes::ellipsoid(mesh, Vector3(side * 18, 30, 132), Vector3(5, 6, 4), 12, 8);          // eyes
+        for (float end : {1.0f, -1.0f}) {
+            const Vector3 foot(side * 30, -88, end * 55);
+            shapes::tube(
+                mesh, [&](float v) { return foot + Vector3(0, -12 * v, 0); }, [](float) { return 12.2f; }, 14, 1,
+                false, true);
+        }
+    }
+    return mesh;
+}
+
+}  // namespace meshes
+}  // namespace media

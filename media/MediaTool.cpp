@@ -1,0 +1,72 @@
+// The media tool: writes every generated mesh (engine mesh format) and texture (PNG) into the run folder.
+// Usage: korvane_media_tool <media folder> <engine plug-in folder>. Runs without a render system or a window.
+#include "GameMeshes.h"
+#include "GameTextures.h"
+#include "world/MediaNames.h"
+
+#include <OgreDefaultHardwareBufferManager.h>
+#include <OgreException.h>
+#include <OgreLogManager.h>
+#include <OgreRoot.h>
+
+#include <filesystem>
+#include <iostream>
+#include <memory>
+
+namespace {
+
+void writeMeshes(const std::filesystem::path& folder)
+{
+    using namespace media;
+    const std::pair<const char*, MeshBuilder (*)()> table[] = {
+        {CRATE_MESH, meshes::crate},           {RING_MESH, meshes::greatRing},
+        {MARKER_MESH, meshes::marker},         {STARGATE1_MESH, meshes::stargateInner},
+        {STARGATE2_MESH, meshes::stargateOuter}, {PORTAL_MESH, meshes::portal},
+        {BACKDROP_MESH, meshes::backdrop},     {SHIP_MESH, meshes::fighter},
+        {PIG_MESH, meshes::pig},
+    };
+    for (const auto& [name, build] : table) {
+        const MeshBuilder mesh = build();
+        mesh.save(name, (folder / name).string());
+        std::cout << name << ": " << mesh.triangleCount() << " triangles\n";
+    }
+}
+
+void writeTextures(const std::filesystem::path& folder)
+{
+    for (const auto& [name, texture] : media::textures::all()) {
+        texture.save((folder / name).string());
+        std::cout << name << ": " << texture.width() << "x" << texture.height() << "\n";
+    }
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc != 3) {
+        std::cerr << "usage: " << argv[0] << " <media folder> <plug-in folder>\n";
+        return 2;
+    }
+    const std::filesystem::path out = argv[1];
+    const std::string pluginFolder = argv[2];
+    std::filesystem::create_directories(out / "models");
+    std::filesystem::create_directories(out / "textures");
+
+    // The engine log goes to a file only, so the build output stays readable.
+    auto logs = std::make_unique<Ogre::LogManager>();
+    logs->createLog((out / "media_tool.log").string(), true, false, false);
+    try {
+        auto root = std::make_unique<Ogre::Root>("", "", "");
+        auto buffers = std::make_unique<Ogre::DefaultHardwareBufferManager>();
+        root->loadPlugin(pluginFolder + "/Codec_STBI");  // the PNG encoder
+        writeMeshes(out / "models");
+        writeTextures(out / "textures");
+        buffers.reset();
+        root.reset();
+    } catch (const Ogre::Exception& e) {
+        std::cerr << "media tool: " << e.getFullDescription() << "\n";
+        return 1;
+    }
+    return 0;
+}

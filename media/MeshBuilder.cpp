@@ -1,0 +1,110 @@
+// Turns the collected parts into sub-meshes with software buffers (the tool runs without a render system).
+#include "MeshBuilder.h"
+
+#include <OgreAxisAlignedBox.h>
+#include <OgreException.h>
+#include <OgreHardwareBufferManager.h>
+#include <OgreMesh.h>
+#include <OgreMeshManager.h>
+#include <OgreMeshSerializer.h>
+#include <OgreSubMesh.h>
+
+#include <cstdint>
+
+namespace media {
+
+void MeshBuilder::beginPart(const std::string& material)
+{
+    parts.push_back(Part{material, {}, {}});
+}
+
+unsigned MeshBuilder::vertex(const Ogre::Vector3& position, const Ogre::Vector3& normal, const Ogre::Vector2& uv)
+{
+    if (parts.empty())
+        OGRE_EXCEPT(Ogre::Exception::ERR_INVALID_STATE, "vertex before beginPart", "MeshBuilder::vertex");
+    Part& part = parts.back();
+    part.vertices.push_back(Vertex{position, normal.normalisedCopy(), uv});
+    return static_cast<unsigned>(part.vertices.size() - 1);
+}
+
+void MeshBuilder::triangle(unsigned a, unsigned b, unsigned c)
+{
+    Part& part = parts.back();
+    const Vertex& va = part.vertices.at(a);
+    const Vertex& vb = part.vertices.at(b);
+    const Vertex& vc = part.vertices.at(c);
+    const Ogre::Vector3 face = (vb.position - va.position).crossProduct(vc.position - va.position);
+    if (face.squaredLength() < 1e-14f)
+        return;  // degenerate (a pole or a closed-up seam): nothing to draw
+    const bool agrees = face.dotProduct(va.normal + vb.normal + vc.normal) >= 0.0f;
+    part.indices.insert(part.indices.end(), {a, agrees ? b : c, agrees ? c : b});
+}
+
+void MeshBuilder::quad(unsigned a, unsigned b, unsigned c, unsigned d)
+{
+    triangle(a, b, c);
+    triangle(a, c, d);
+}
+
+size_t MeshBuilder::triangleCount() const
+{
+    size_t count = 0;
+    for (const Part& part : parts)
+        count += part.indices.size() / 3;
+    return count;
+}
+
+void MeshBuilder::save(const std::string& name, const std::string& path) const
+{
+    Ogre::MeshPtr mesh = Ogre::MeshManager::getSingleton().createManual(name, Ogre::RGN_DEFAULT);
+    Ogre::AxisAlignedBox bounds;
+    float radius = 0.0f;
+
+    for (const Part& part : parts) {
+        Ogre::SubMesh* sub = mesh->createSubMesh();
+        sub->useSharedVertices = false;
+        sub->setMaterialName(part.material);
+        sub->vertexData = new Ogre::VertexData();
+        sub->vertexData->vertexCount = part.vertices.size();
+
+        Ogre::VertexDeclaration* decl = sub->vertexData->vertexDeclaration;
+        size_t stride = 0;
+        stride += decl->addElement(0, stride, Ogre::VET_FLOAT3, Ogre::VES_POSITION).getSize();
+        stride += decl->addElement(0, stride, Ogre::VET_FLOAT3, Ogre::VES_NORMAL).getSize();
+        stride += decl->addElement(0, stride, Ogre::VET_FLOAT2, Ogre::VES_TEXTURE_COORDINATES, 0).getSize();
+
+        std::vector<float> packed;
+        packed.reserve(part.vertices.size() * 8);
+        for (const Vertex& v : part.vertices) {
+            packed.insert(packed.end(), {v.position.x, v.position.y, v.position.z, v.normal.x, v.normal.y,
+                                         v.normal.z, v.uv.x, v.uv.y});
+            bounds.merge(v.position);
+            radius = std::max(radius, v.position.length());
+        }
+        Ogre::HardwareVertexBufferSharedPtr vbuf = Ogre::HardwareBufferManager::getSingleton().createVertexBuffer(
+            stride, part.vertices.size(), Ogre::HardwareBuffer::HBU_STATIC_WRITE_ONLY);
+        vbuf->writeData(0, vbuf->getSizeInBytes(), packed.data(), true);
+        sub->vertexData->vertexBufferBinding->setBinding(0, vbuf);
+
+        const bool small = part.vertices.size() < 65536;
+        Ogre::HardwareIndexBufferSharedPtr ibuf = Ogre::HardwareBufferManager::getSingleton().createIndexBuffer(
+            small ? Ogre::HardwareIndexBuffer::IT_16BIT : Ogre::HardwareIndexBuffer::IT_32BIT, part.indices.size(),
+            Ogre::HardwareBuffer::HBU_STATIC_WRITE_ONLY);
+        if (small) {
+            std::vector<std::uint16_t> narrow(part.indices.begin(), part.indices.end());
+            ibuf->writeData(0, ibuf->getSizeInBytes(), narrow.data(), true);
+        } else {
+            ibuf->writeData(0, ibuf->getSizeInBytes(), part.indices.data(), true);
+        }
+        sub->indexData->indexBuffer = ibuf;
+        sub->indexData->indexCount = part.indices.size();
+        sub->indexData->indexStart = 0;
+    }
+
+    mesh->_setBounds(bounds, false);
+    mesh->_setBoundingSphereRadius(radius);
+    Ogre::MeshSerializer().exportMesh(mesh.get(), path);
+    Ogre::MeshManager::getSingleton().remove(mesh);
+}
+
+}  // namespace media

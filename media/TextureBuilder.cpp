@@ -1,0 +1,98 @@
+// The noise is a hashed lattice with smoothstep interpolation: cheap, deterministic from run to run, tileable.
+#include "TextureBuilder.h"
+
+#include <OgreImage.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+
+namespace media {
+
+TextureBuilder::TextureBuilder(int width, int height, const Ogre::ColourValue& fill)
+    : w(width), h(height), pixels(size_t(width) * height, fill)
+{
+}
+
+Ogre::ColourValue& TextureBuilder::at(int x, int y)
+{
+    x = ((x % w) + w) % w;
+    y = ((y % h) + h) % h;
+    return pixels[size_t(y) * w + x];
+}
+
+void TextureBuilder::blend(int x, int y, const Ogre::ColourValue& colour, float coverage)
+{
+    Ogre::ColourValue& p = at(x, y);
+    const float c = std::clamp(coverage, 0.0f, 1.0f);
+    p = p * (1 - c) + colour * c;
+}
+
+void TextureBuilder::addSpot(float cx, float cy, float radius, const Ogre::ColourValue& colour)
+{
+    const int reach = int(std::ceil(radius * 2.5f));
+    for (int y = int(cy) - reach; y <= int(cy) + reach; ++y)
+        for (int x = int(cx) - reach; x <= int(cx) + reach; ++x) {
+            const float d2 = ((x + 0.5f - cx) * (x + 0.5f - cx) + (y + 0.5f - cy) * (y + 0.5f - cy)) / (radius * radius);
+            const float weight = std::exp(-d2 * 1.5f);
+            if (weight < 0.004f)
+                continue;
+            Ogre::ColourValue& p = at(x, y);
+            p.r += colour.r * weight;
+            p.g += colour.g * weight;
+            p.b += colour.b * weight;
+            p.a = std::max(p.a, colour.a * weight);
+        }
+}
+
+float TextureBuilder::hash(unsigned index, unsigned seed)
+{
+    std::uint32_t v = index * 747796405u + seed * 2891336453u + 1u;
+    v = ((v >> ((v >> 28u) + 4u)) ^ v) * 277803737u;
+    v = (v >> 22u) ^ v;
+    return float(v & 0xFFFFFFu) / float(0x1000000);
+}
+
+float TextureBuilder::noise(float x, float y, int periodX, int periodY, unsigned seed)
+{
+    const int x0 = int(std::floor(x)), y0 = int(std::floor(y));
+    const float fx = x - x0, fy = y - y0;
+    auto lattice = [&](int i, int j) {
+        i = ((i % periodX) + periodX) % periodX;
+        j = ((j % periodY) + periodY) % periodY;
+        return hash(unsigned(j * periodX + i), seed);
+    };
+    const float sx = fx * fx * (3 - 2 * fx), sy = fy * fy * (3 - 2 * fy);
+    const float top = lattice(x0, y0) * (1 - sx) + lattice(x0 + 1, y0) * sx;
+    const float bottom = lattice(x0, y0 + 1) * (1 - sx) + lattice(x0 + 1, y0 + 1) * sx;
+    return top * (1 - sy) + bottom * sy;
+}
+
+float TextureBuilder::fractal(float x, float y, int baseCells, int octaves, unsigned seed)
+{
+    float sum = 0, weight = 0, amplitude = 1;
+    int cells = baseCells;
+    for (int o = 0; o < octaves; ++o) {
+        sum += amplitude * noise(x * cells, y * cells, cells, cells, seed + unsigned(o) * 101u);
+        weight += amplitude;
+        amplitude *= 0.5f;
+        cells *= 2;
+    }
+    return sum / weight;
+}
+
+void TextureBuilder::save(const std::string& path) const
+{
+    std::vector<std::uint8_t> bytes(pixels.size() * 4);
+    for (size_t i = 0; i < pixels.size(); ++i) {
+        const Ogre::ColourValue& p = pixels[i];
+        const float channels[4] = {p.r, p.g, p.b, p.a};
+        for (int c = 0; c < 4; ++c)
+            bytes[i * 4 + c] = std::uint8_t(std::lround(std::clamp(channels[c], 0.0f, 1.0f) * 255.0f));
+    }
+    Ogre::Image image;
+    image.loadDynamicImage(bytes.data(), w, h, 1, Ogre::PF_BYTE_RGBA);
+    image.save(path);
+}
+
+}  // namespace media
