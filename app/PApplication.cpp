@@ -14,9 +14,13 @@
 #include <OgreRoot.h>
 #include <OgreTextureManager.h>
 
+#include <filesystem>
+
 namespace {
 constexpr const char* PLUGINS_FILE = "plugins.cfg";
 constexpr const char* CONFIG_FILE = "ogre.cfg";
+// The settings the run folder ships with, put back when the saved ones are refused.
+constexpr const char* DEFAULT_CONFIG_FILE = "ogre.cfg.default";
 constexpr const char* LOG_FILE = "Ogre.log";
 constexpr const char* RESOURCES_FILE = "resources.cfg";
 constexpr const char* WINDOW_TITLE = "OGRE Render Window";
@@ -85,11 +89,28 @@ void PApplication::addResourceLocations()
 
 bool PApplication::openWindow()
 {
+    keepOrResetSavedSettings();
     if (!root->showConfigDialog(OgreBites::getNativeConfigDialog())) return false;
     window = root->initialise(true, WINDOW_TITLE);
     messagePump = new WindowMessagePump(window);
     root->addFrameListener(messagePump);
     return true;
+}
+
+void PApplication::keepOrResetSavedSettings()
+{
+    // The dialog restores ogre.cfg before it opens and fails on an option this engine does
+    // not have; the game could then never start until the player deleted the file by hand.
+    try {
+        root->restoreConfig();
+    } catch (const Ogre::InvalidParametersException&) {
+        std::error_code ignored;
+        const std::string saved = resourcePath + CONFIG_FILE;
+        if (!std::filesystem::copy_file(resourcePath + DEFAULT_CONFIG_FILE, saved,
+                                        std::filesystem::copy_options::overwrite_existing, ignored)) {
+            std::filesystem::remove(saved, ignored);
+        }
+    }
 }
 
 void PApplication::createScene()

@@ -36,6 +36,7 @@ private:
     void createRoot();
     void addResourceLocations();
     bool openWindow();
+    void keepOrResetSavedSettings();
     void createScene();
     void installFrameListener();
 

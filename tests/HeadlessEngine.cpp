@@ -104,9 +104,9 @@ void PApplicationTestAccess::detach(PApplication& app)
     app.window = nullptr;
 }
 
-World::World(bool build, unsigned int width, unsigned int height) : window(width, height)
+World::World(bool build, unsigned int width, unsigned int height)
+    : engine(HeadlessEngine::instance()), window(width, height)
 {
-    HeadlessEngine& engine = HeadlessEngine::instance();
     PApplicationTestAccess::attach(app, engine.root, engine.overlaySystem, &window);
     if (build) PApplicationTestAccess::createScene(app);
 }

@@ -82,6 +82,8 @@ public:
     // Brings derived transforms and bounds up to date as a rendered frame would.
     void updateSceneGraph();
 
+    // First: the window needs the engine to exist.
+    HeadlessEngine& engine;
     FakeKeyboard keyboard;
     FakeMouse mouse;
     FakeRenderWindow window;
