@@ -82,12 +82,12 @@ MeshBuilder marker()
 
 MeshBuilder stargateInner()
 {
-    // A round tube studded with nine chevron blocks, lying in the YZ plane.
+    // A round tube studded with eight chevron blocks, lying in the YZ plane.
     MeshBuilder mesh;
     mesh.beginPart(METAL_MATERIAL);
     shapes::torus(mesh, Vector3::UNIT_X, innerGateRadius, Vector2(innerGateTube, innerGateTube * 1.6f), 96, 14,
                   Vector2(1, 24));
-    constexpr int chevrons = 9;
+    constexpr int chevrons = 8;
     for (int i = 0; i < chevrons; ++i) {
         const float angle = Ogre::Math::TWO_PI * i / chevrons;
         const Vector3 radial(0, std::cos(angle), std::sin(angle));
@@ -183,7 +183,7 @@ MeshBuilder fighter()
             [&](float v) { return profile(podRadius, v); }, 16, 12, false, true, Vector2(1, 3));
         shapes::slab(mesh, Vector3(side * (engineX - 2), 8, 0), Vector3(side * 0.25f, 1, 0), Vector3::UNIT_Z,
                      {Vector2(0, -120), Vector2(0, -60), Vector2(8, -66), Vector2(8, -116)}, 3.0f, 0.01f);
-        const Vector3 finUp = Vector3(side * 0.35f, 1, 0).normalisedCopy();
+        const Vector3 finUp = Vector3(side * 0.12f, 1, 0).normalisedCopy();
         shapes::slab(mesh, axis + finUp * (engineRadius - 1), finUp, Vector3::UNIT_Z,
                      {Vector2(0, -136), Vector2(0, -92), Vector2(26, -124), Vector2(26, -138)}, 2.0f, 0.01f);
         // Gun barrel under each pod, reaching forward past the wing root.
@@ -206,7 +206,7 @@ MeshBuilder fighter()
 
 MeshBuilder pig()
 {
-    // Body about 200 long and 110 wide, standing on its legs at y = -100: about the fighter's size.
+    // Body about 200 long and 110 wide, standing on its trotters at y = -88: about the fighter's size.
     MeshBuilder mesh;
     mesh.beginPart(PIG_SKIN_MATERIAL);
     const Ogre::Quaternion lengthwise(Ogre::Degree(90), Vector3::UNIT_X);  // poles along Z
@@ -218,23 +218,23 @@ MeshBuilder pig()
         // Ears: flattened, tipped forward and out.
         const Ogre::Quaternion earTurn = Ogre::Quaternion(Ogre::Degree(side * -25), Vector3::UNIT_Z) *
                                          Ogre::Quaternion(Ogre::Degree(35), Vector3::UNIT_X);
-        shapes::ellipsoid(mesh, Vector3(side * 26, 52, 100), Vector3(15, 22, 4), 12, 10, earTurn);
+        shapes::ellipsoid(mesh, Vector3(side * 26, 52, 100), Vector3(15, 22, 4), 10, 8, earTurn);
         // Legs with a slight taper.
         for (float end : {1.0f, -1.0f}) {
             const Vector3 hip(side * 30, -30, end * 55);
             shapes::tube(
-                mesh, [&](float v) { return hip + Vector3(0, -58 * v, 0); }, [](float v) { return 15 - 3 * v; }, 14,
+                mesh, [&](float v) { return hip + Vector3(0, -46 * v, 0); }, [](float v) { return 15 - 3 * v; }, 14,
                 3, false, false);
         }
     }
-    // Curly tail: a tapering helix out of the rump.
+    // Curly tail: a tapering helix out of the rump, where the chase camera sees it.
     shapes::tube(
         mesh,
         [](float v) {
-            const float turn = Ogre::Math::TWO_PI * 1.6f * v;
-            return Vector3(8 * std::sin(turn), 22 + 8 * std::cos(turn) - 8, -96 - 18 * v);
+            const float turn = Ogre::Math::TWO_PI * 1.75f * v;
+            return Vector3(10 * std::sin(turn), 12 + 10 * std::cos(turn), -90 - 28 * v);
         },
-        [](float v) { return 3.6f - 1.6f * v; }, 8, 40, false, true);
+        [](float v) { return 5.0f - 2.4f * v; }, 8, 28, false, true);
 
     mesh.beginPart(PIG_SNOUT_MATERIAL);
     shapes::tube(
@@ -243,10 +243,10 @@ MeshBuilder pig()
 
     mesh.beginPart(PIG_DARK_MATERIAL);
     for (float side : {1.0f, -1.0f}) {
-        shapes::ellipsoid(mesh, Vector3(side * 7, 6, 152.3f), Vector3(3.2f, 5, 1.2f), 10, 6);  // nostrils
-        shapes::ellipsoid(mesh, Vector3(side * 18, 30, 132), Vector3(5, 6, 4), 12, 8);          // eyes
+        shapes::ellipsoid(mesh, Vector3(side * 7, 6, 152.3f), Vector3(3.2f, 5, 1.2f), 8, 4);  // nostrils
+        shapes::ellipsoid(mesh, Vector3(side * 18, 30, 132), Vector3(5, 6, 4), 10, 6);          // eyes
         for (float end : {1.0f, -1.0f}) {
-            const Vector3 foot(side * 30, -88, end * 55);
+            const Vector3 foot(side * 30, -76, end * 55);
             shapes::tube(
                 mesh, [&](float v) { return foot + Vector3(0, -12 * v, 0); }, [](float) { return 12.2f; }, 14, 1,
                 false, true);

@@ -209,7 +209,7 @@ TB swirl()
             const float grain = TB::fractal((angle + Ogre::Math::PI) / Ogre::Math::TWO_PI, r, 6, 4, 61);
             const float glow = std::pow(arms, 2.0f) * (0.5f + grain) + std::exp(-r * r * 18) * 1.5f;
             const float rim = std::clamp((1.0f - r) * 10.0f, 0.0f, 1.0f);
-            ColourValue c = mix(deep, bright, glow * 0.8f) * glow * rim;
+            ColourValue c = mix(deep, bright, glow * 0.8f) * (glow * rim * 0.55f);
             c.a = rim;
             t.at(x, y) = c;
         }

@@ -7,6 +7,7 @@
 #include <OgreDefaultHardwareBufferManager.h>
 #include <OgreException.h>
 #include <OgreLogManager.h>
+#include <OgreMaterialManager.h>
 #include <OgreRoot.h>
 
 #include <filesystem>
@@ -60,6 +61,7 @@ int main(int argc, char** argv)
         auto root = std::make_unique<Ogre::Root>("", "", "");
         auto buffers = std::make_unique<Ogre::DefaultHardwareBufferManager>();
         root->loadPlugin(pluginFolder + "/Codec_STBI");  // the PNG encoder
+        Ogre::MaterialManager::getSingleton().initialise();
         writeMeshes(out / "models");
         writeTextures(out / "textures");
         buffers.reset();

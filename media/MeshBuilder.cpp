@@ -4,6 +4,7 @@
 #include <OgreAxisAlignedBox.h>
 #include <OgreException.h>
 #include <OgreHardwareBufferManager.h>
+#include <OgreMaterialManager.h>
 #include <OgreMesh.h>
 #include <OgreMeshManager.h>
 #include <OgreMeshSerializer.h>
@@ -63,6 +64,10 @@ void MeshBuilder::save(const std::string& name, const std::string& path) const
     for (const Part& part : parts) {
         Ogre::SubMesh* sub = mesh->createSubMesh();
         sub->useSharedVertices = false;
+        // A sub-mesh keeps its material only if one of that name exists; the real one comes from the scripts
+        // when the game loads the mesh, so a blank stand-in is enough to carry the name into the file.
+        if (!Ogre::MaterialManager::getSingleton().resourceExists(part.material, Ogre::RGN_DEFAULT))
+            Ogre::MaterialManager::getSingleton().create(part.material, Ogre::RGN_DEFAULT);
         sub->setMaterialName(part.material);
         sub->vertexData = new Ogre::VertexData();
         sub->vertexData->vertexCount = part.vertices.size();

@@ -1,0 +1,154 @@
+// The media set against the names the game uses: every mesh loads with the size the world's node scales assume,
+// and every material, texture, particle template, overlay, element and font is there. Failures name what is missing.
+#include "tests/HeadlessEngine.h"
+
+#include "world/MediaNames.h"
+
+#include <OgreFont.h>
+#include <OgreFontManager.h>
+#include <OgreMaterialManager.h>
+#include <OgreMesh.h>
+#include <OgreMeshManager.h>
+#include <OgreOverlayManager.h>
+#include <OgreOverlayElement.h>
+#include <OgreParticleSystem.h>
+#include <OgreParticleSystemManager.h>
+#include <OgrePass.h>
+#include <OgreResourceGroupManager.h>
+#include <OgreSubMesh.h>
+#include <OgreTechnique.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <set>
+#include <string>
+
+namespace {
+
+struct MeshSize {
+    const char* mesh;
+    Ogre::Vector3 min;
+    Ogre::Vector3 max;
+    float tolerance;  // in the mesh's own units
+};
+
+// Unit meshes are scaled by their nodes; the ship and the pig are in world units, nose +Z, up +Y.
+const MeshSize intendedSizes[] = {
+    {media::CRATE_MESH, Ogre::Vector3(-0.5f), Ogre::Vector3(0.5f), 0.001f},         // a cube of side 1
+    {media::RING_MESH, Ogre::Vector3(-1, -0.05f, -1), Ogre::Vector3(1, 0.05f, 1), 0.01f},  // thin, about Y
+    {media::MARKER_MESH, Ogre::Vector3(-1), Ogre::Vector3(1), 0.01f},               // radius 1
+    // The gates lie in the YZ plane, thin along X, and frame the markers (which reach 1.0 at node scale 1100).
+    {media::STARGATE1_MESH, Ogre::Vector3(-0.09f, -1.28f, -1.28f), Ogre::Vector3(0.09f, 1.28f, 1.28f), 0.02f},
+    {media::STARGATE2_MESH, Ogre::Vector3(-0.11f, -1.38f, -1.38f), Ogre::Vector3(0.11f, 1.38f, 1.38f), 0.02f},
+    {media::PORTAL_MESH, Ogre::Vector3(0, -1.1f, -1.1f), Ogre::Vector3(0, 1.1f, 1.1f), 0.01f},
+    {media::BACKDROP_MESH, Ogre::Vector3(-1), Ogre::Vector3(1), 0.01f},
+    // About 60 wide between the engines (x = +-30) plus the pods, 280 long, engines at the back (z = -140).
+    {media::SHIP_MESH, Ogre::Vector3(-39, -8, -140), Ogre::Vector3(39, 52, 140), 3.0f},
+    {media::PIG_MESH, Ogre::Vector3(-55, -88, -120), Ogre::Vector3(55, 70, 153), 4.0f},
+};
+
+Ogre::MeshPtr loadMesh(const std::string& name)
+{
+    return Ogre::MeshManager::getSingleton().load(name, Ogre::ResourceGroupManager::AUTODETECT_RESOURCE_GROUP_NAME);
+}
+
+bool materialExists(const std::string& name)
+{
+    return bool(Ogre::MaterialManager::getSingleton().getByName(name));
+}
+
+}  // namespace
+
+class MediaTest : public ::testing::Test {
+protected:
+    void SetUp() override { HeadlessEngine::instance(); }
+};
+
+TEST_F(MediaTest, EveryMeshLoadsWithItsIntendedBoundsAndKnownMaterials)
+{
+    ASSERT_EQ(std::size(intendedSizes), media::MESHES.size());
+    for (const MeshSize& size : intendedSizes) {
+        SCOPED_TRACE(size.mesh);
+        Ogre::MeshPtr mesh = loadMesh(size.mesh);
+        ASSERT_TRUE(mesh) << size.mesh;
+        const Ogre::AxisAlignedBox& box = mesh->getBounds();
+        for (int axis = 0; axis < 3; ++axis) {
+            EXPECT_NEAR(box.getMinimum()[axis], size.min[axis], size.tolerance) << size.mesh << " min axis " << axis;
+            EXPECT_NEAR(box.getMaximum()[axis], size.max[axis], size.tolerance) << size.mesh << " max axis " << axis;
+        }
+        // The bounding sphere must hold the box, or the camera culls the mesh too early.
+        const float corner = std::max(box.getMinimum().length(), box.getMaximum().length());
+        const float reach = std::max({-box.getMinimum().x, -box.getMinimum().y, -box.getMinimum().z,
+                                      box.getMaximum().x, box.getMaximum().y, box.getMaximum().z});
+        EXPECT_GE(mesh->getBoundingSphereRadius(), reach * 0.999f) << size.mesh;
+        EXPECT_LE(mesh->getBoundingSphereRadius(), corner * 1.001f) << size.mesh;
+        // Kept cheap for a software renderer.
+        size_t triangles = 0;
+        for (const Ogre::SubMesh* sub : mesh->getSubMeshes()) {
+            triangles += sub->indexData->indexCount / 3;
+            EXPECT_TRUE(materialExists(sub->getMaterialName()))
+                << size.mesh << " uses undefined material '" << sub->getMaterialName() << "'";
+        }
+        EXPECT_GT(triangles, 0u) << size.mesh;
+        EXPECT_LE(triangles, 5000u) << size.mesh;
+    }
+}
+
+TEST_F(MediaTest, TheShipsEnginesSitWhereTheTrailsAre)
+{
+    // The trail nodes are at x = +-30, y = 22, z = -140 to -146: the pods must end there, not elsewhere.
+    Ogre::MeshPtr ship = loadMesh(media::SHIP_MESH);
+    EXPECT_NEAR(ship->getBounds().getMinimum().z, -140.0f, 1.0f);
+    Ogre::MeshPtr pig = loadMesh(media::PIG_MESH);
+    EXPECT_GT(pig->getBounds().getMaximum().z, 100.0f) << "the pig's snout should lead, along +Z";
+}
+
+TEST_F(MediaTest, EveryMaterialExistsAndFindsItsTextures)
+{
+    std::set<std::string> names(media::MATERIALS.begin(), media::MATERIALS.end());
+    names.insert(media::OWN_MATERIALS.begin(), media::OWN_MATERIALS.end());
+    for (const std::string& name : names) {
+        Ogre::MaterialPtr material = Ogre::MaterialManager::getSingleton().getByName(name);
+        ASSERT_TRUE(material) << "material '" << name << "' is missing";
+        for (const Ogre::Technique* technique : material->getTechniques())
+            for (const Ogre::Pass* pass : technique->getPasses()) {
+                EXPECT_FALSE(pass->hasVertexProgram() || pass->hasFragmentProgram())
+                    << name << ": the fixed-function renderer has no shaders";
+                for (const Ogre::TextureUnitState* unit : pass->getTextureUnitStates()) {
+                    const std::string& texture = unit->getTextureName();
+                    EXPECT_TRUE(Ogre::ResourceGroupManager::getSingleton().resourceExistsInAnyGroup(texture))
+                        << name << " needs texture '" << texture << "'";
+                }
+            }
+    }
+}
+
+TEST_F(MediaTest, EveryParticleTemplateExists)
+{
+    for (const char* name : media::PARTICLE_TEMPLATES) {
+        Ogre::ParticleSystem* templ = Ogre::ParticleSystemManager::getSingleton().getTemplate(name);
+        ASSERT_NE(templ, nullptr) << "particle template '" << name << "' is missing";
+        EXPECT_GT(templ->getNumEmitters(), 0u) << name;
+        EXPECT_TRUE(materialExists(templ->getMaterialName())) << name << " uses '" << templ->getMaterialName() << "'";
+    }
+}
+
+TEST_F(MediaTest, EveryOverlayElementAndFontExists)
+{
+    Ogre::OverlayManager& overlays = Ogre::OverlayManager::getSingleton();
+    for (const char* name : media::OVERLAYS)
+        EXPECT_NE(overlays.getByName(name), nullptr) << "overlay '" << name << "' is missing";
+    for (const char* name : media::OVERLAY_ELEMENTS) {
+        ASSERT_TRUE(overlays.hasOverlayElement(name)) << "overlay element '" << name << "' is missing";
+        // The game writes these captions; they start empty so nothing shows before it does.
+        EXPECT_EQ(overlays.getOverlayElement(name)->getCaption().asUTF8(), "") << name;
+    }
+    for (const char* name : media::FONTS) {
+        Ogre::FontPtr font = Ogre::FontManager::getSingleton().getByName(name);
+        ASSERT_TRUE(font) << "font '" << name << "' is missing";
+        EXPECT_EQ(font->getType(), Ogre::FT_TRUETYPE) << name;
+        EXPECT_TRUE(Ogre::ResourceGroupManager::getSingleton().resourceExistsInAnyGroup(font->getSource()))
+            << name << " needs '" << font->getSource() << "' (Debian package fonts-dejavu-core)";
+    }
+}
