@@ -1,0 +1,90 @@
+// The application shell in a real window: the dialog, the game window, and the three
+// ways a session ends without an error (Esc, the close button, Cancel).
+#include "tests/window/GameSession.h"
+
+#include <gtest/gtest.h>
+
+using namespace window;
+
+namespace {
+
+constexpr auto EXIT_TIMEOUT = milliseconds(10000);
+
+std::string testName()
+{
+    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    return std::string(info->test_suite_name()) + "." + info->name();
+}
+
+void expectNothingLeftBehind(GameSession& session)
+{
+    EXPECT_TRUE(processesWorkingIn(session.folder().path()).empty())
+        << "a process still runs in " << session.folder().path();
+}
+
+}  // namespace
+
+TEST(FoundationWindow, AcceptedDialogOpensTheGameWindowAndEscEndsWithZero)
+{
+    RunFolder folder(testName());
+    GameSession session(folder);
+    ASSERT_TRUE(session.serverReady());
+    session.launch();
+    ASSERT_TRUE(session.acceptDialog()) << session.ogreLogTail();
+    ASSERT_NE(session.waitForGameWindow(), 0u) << "no drawn \"" << GAME_WINDOW_TITLE << "\"\n"
+                                                << session.ogreLogTail();
+    int width = 0, height = 0;
+    ASSERT_TRUE(session.windowSize(width, height));
+    // The default settings the run folder ships with.
+    EXPECT_EQ(width, 1024);
+    EXPECT_EQ(height, 768);
+    session.shot("title");
+
+    session.holdKey("Escape");
+    const auto status = session.waitExit(EXIT_TIMEOUT);
+    ASSERT_TRUE(status.has_value()) << "still running 10 s after Esc";
+    EXPECT_EQ(*status, 0);
+    EXPECT_EQ(session.standardOutput(), "");
+    EXPECT_EQ(session.standardError(), "");
+    const std::string log = session.ogreLog();
+    EXPECT_NE(log.find("***  OIS: Initializing... ***"), std::string::npos);
+    EXPECT_NE(log.find("*** OIS: Working ***"), std::string::npos);
+    // Accepting the dialog saves the chosen settings for the next start.
+    EXPECT_NE(folder.read("ogre.cfg").find("Render System=OpenGL Rendering Subsystem"), std::string::npos);
+    expectNothingLeftBehind(session);
+}
+
+TEST(FoundationWindow, ClosingTheWindowEndsWithZero)
+{
+    RunFolder folder(testName());
+    GameSession session(folder);
+    ASSERT_TRUE(session.serverReady());
+    ASSERT_TRUE(session.startToTitle()) << session.ogreLogTail();
+    session.requestClose();
+    const auto status = session.waitExit(EXIT_TIMEOUT);
+    ASSERT_TRUE(status.has_value()) << "still running 10 s after the close request\n" << session.ogreLogTail();
+    EXPECT_EQ(*status, 0);
+    EXPECT_EQ(session.standardOutput(), "");
+    EXPECT_EQ(session.standardError(), "");
+    expectNothingLeftBehind(session);
+}
+
+TEST(FoundationWindow, CancelledDialogEndsWithZeroAndNoOutput)
+{
+    RunFolder folder(testName());
+    GameSession session(folder);
+    ASSERT_TRUE(session.serverReady());
+    session.launch();
+    ASSERT_NE(session.waitForDialog(), 0u) << session.ogreLogTail();
+    session.screenShot("dialog");
+    ASSERT_TRUE(session.cancelDialog());
+    const auto status = session.waitExit(EXIT_TIMEOUT);
+    ASSERT_TRUE(status.has_value()) << "still running 10 s after Cancel";
+    EXPECT_EQ(*status, 0);
+    EXPECT_EQ(session.standardOutput(), "");
+    EXPECT_EQ(session.standardError(), "");
+    EXPECT_FALSE(session.ogreLog().empty()) << "Ogre.log was not written";
+    EXPECT_EQ(session.ogreLog().find("OIS: Initializing"), std::string::npos)
+        << "the game went on past a cancelled dialog";
+    expectNothingLeftBehind(session);
+}

@@ -1,0 +1,207 @@
+// The harness's moves, each with a deadline so that a stuck game fails a test instead of hanging it.
+#include "tests/window/GameSession.h"
+
+#include <fstream>
+#include <sstream>
+#include <vector>
+
+namespace window {
+namespace {
+
+// The dialog's buttons, in its own coordinates (the dialog is 500 x 380).
+constexpr int ACCEPT_X = 446, ACCEPT_Y = 353;
+constexpr int CANCEL_X = 372, CANCEL_Y = 353;
+constexpr int DIALOG_CLICK_TRIES = 5;
+// The dialog's widgets are child windows; it is ready for a click once they exist.
+constexpr int DIALOG_MIN_WIDGETS = 10;
+
+std::string slurp(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+}  // namespace
+
+GameSession::GameSession(const RunFolder& folder, Display display)
+    : runFolder(folder), displayMode(display)
+{
+    if (displayMode == Display::Private) server = std::make_unique<XServer>(folder.outputDir() + "/xvfb.log");
+}
+
+GameSession::~GameSession()
+{
+    // The game first, then its display.
+    process.reset();
+    server.reset();
+}
+
+bool GameSession::serverReady() const
+{
+    return displayMode == Display::None || (server && server->ready());
+}
+
+void GameSession::launch()
+{
+    Launch launch;
+    launch.argv = {runFolder.file("korvane")};
+    launch.workingDirectory = runFolder.path();
+    launch.stdoutPath = runFolder.outputDir() + "/stdout.txt";
+    launch.stderrPath = runFolder.outputDir() + "/stderr.txt";
+    if (server) launch.setEnv["DISPLAY"] = server->name();
+    else launch.unsetEnv.push_back("DISPLAY");
+    launch.unsetEnv.push_back("WAYLAND_DISPLAY");
+    process = std::make_unique<Subprocess>(launch);
+}
+
+unsigned long GameSession::waitForDialog(milliseconds timeout)
+{
+    if (!server) return 0;
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    while (std::chrono::steady_clock::now() < deadline) {
+        const unsigned long dialog = server->findWindow(DIALOG_TITLE, milliseconds(0));
+        if (dialog && server->descendantCount(dialog) >= DIALOG_MIN_WIDGETS) {
+            sleepFor(milliseconds(300));
+            return dialog;
+        }
+        if (process && !process->running()) return 0;
+        sleepFor(milliseconds(50));
+    }
+    return 0;
+}
+
+bool GameSession::clickDialog(int x, int y)
+{
+    for (int attempt = 0; attempt < DIALOG_CLICK_TRIES; ++attempt) {
+        const unsigned long dialog = waitForDialog(milliseconds(attempt == 0 ? 15000 : 1000));
+        if (!dialog) return attempt > 0;
+        server->xdotool({"mousemove", "--window", std::to_string(dialog), std::to_string(x),
+                         std::to_string(y), "click", "1"});
+        const auto deadline = std::chrono::steady_clock::now() + milliseconds(3000);
+        while (std::chrono::steady_clock::now() < deadline) {
+            if (!server->windowExists(dialog) || !server->findWindow(DIALOG_TITLE, milliseconds(0)))
+                return true;
+            sleepFor(milliseconds(50));
+        }
+    }
+    return false;
+}
+
+bool GameSession::acceptDialog()
+{
+    return clickDialog(ACCEPT_X, ACCEPT_Y);
+}
+
+bool GameSession::cancelDialog()
+{
+    return clickDialog(CANCEL_X, CANCEL_Y);
+}
+
+unsigned long GameSession::waitForGameWindow(milliseconds timeout)
+{
+    if (!server) return 0;
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    while (std::chrono::steady_clock::now() < deadline) {
+        if (!game) game = server->findWindow(GAME_WINDOW_TITLE, milliseconds(0));
+        // The window exists before anything is drawn in it: wait for a lit frame.
+        if (game && capture().litShare() > 0.3) return game;
+        if (process && !process->running()) return 0;
+        sleepFor(milliseconds(100));
+    }
+    return 0;
+}
+
+bool GameSession::startToTitle()
+{
+    launch();
+    return acceptDialog() && waitForGameWindow() != 0;
+}
+
+void GameSession::holdKey(const std::string& key, milliseconds held)
+{
+    // The game polls the keyboard once per frame: a tap could fall between two polls.
+    server->xdotool({"keydown", key});
+    sleepFor(held);
+    server->xdotool({"keyup", key});
+}
+
+Image GameSession::capture()
+{
+    return server && game ? server->capture(game) : Image();
+}
+
+Image GameSession::shot(const std::string& name)
+{
+    Image image = capture();
+    image.savePng(runFolder.outputDir() + "/" + name + ".png");
+    return image;
+}
+
+Image GameSession::screenShot(const std::string& name)
+{
+    Image image = server ? server->captureScreen() : Image();
+    image.savePng(runFolder.outputDir() + "/" + name + ".png");
+    return image;
+}
+
+void GameSession::requestClose()
+{
+    if (server && game) server->requestClose(game);
+}
+
+void GameSession::resize(int width, int height)
+{
+    if (server && game) server->resize(game, width, height);
+}
+
+bool GameSession::windowSize(int& width, int& height)
+{
+    return server && game && server->windowSize(game, width, height);
+}
+
+bool GameSession::gameWindowExists()
+{
+    return server && game && server->windowExists(game);
+}
+
+std::optional<int> GameSession::waitExit(milliseconds timeout)
+{
+    if (!process) return std::nullopt;
+    return process->waitFor(timeout);
+}
+
+pid_t GameSession::pid() const
+{
+    return process ? process->pid() : -1;
+}
+
+std::string GameSession::standardOutput() const
+{
+    return slurp(runFolder.outputDir() + "/stdout.txt");
+}
+
+std::string GameSession::standardError() const
+{
+    return slurp(runFolder.outputDir() + "/stderr.txt");
+}
+
+std::string GameSession::ogreLog() const
+{
+    return slurp(runFolder.file("Ogre.log"));
+}
+
+std::string GameSession::ogreLogTail(int lines) const
+{
+    const std::string log = ogreLog();
+    std::vector<std::string> all;
+    std::istringstream in(log);
+    for (std::string line; std::getline(in, line);) all.push_back(line.substr(0, 300));
+    std::string tail;
+    for (std::size_t i = all.size() > std::size_t(lines) ? all.size() - lines : 0; i < all.size(); ++i)
+        tail += all[i] + "\n";
+    return tail;
+}
+
+}  // namespace window

@@ -1,0 +1,83 @@
+// One run of the real game under a private Xvfb: launched in its scratch folder with no
+// terminal, driven like a player (dialog clicks, held keys, resize, the close button),
+// photographed into the test output, and always ended and cleaned up.
+#pragma once
+
+#include "tests/window/Image.h"
+#include "tests/window/RunFolder.h"
+#include "tests/window/Subprocess.h"
+#include "tests/window/XServer.h"
+
+#include <chrono>
+#include <memory>
+#include <optional>
+#include <string>
+
+namespace window {
+
+using std::chrono::milliseconds;
+
+constexpr const char* DIALOG_TITLE = "Rendering Settings";
+constexpr const char* GAME_WINDOW_TITLE = "OGRE Render Window";
+
+class GameSession {
+public:
+    enum class Display { Private, None };
+
+    explicit GameSession(const RunFolder& folder, Display display = Display::Private);
+    ~GameSession();
+    GameSession(const GameSession&) = delete;
+    GameSession& operator=(const GameSession&) = delete;
+
+    bool serverReady() const;
+    void launch();
+
+    // The dialog's window once it is built and can take a click, or 0.
+    unsigned long waitForDialog(milliseconds timeout = milliseconds(15000));
+    // Clicks Accept (or Cancel) until the dialog goes away; false if it never did.
+    bool acceptDialog();
+    bool cancelDialog();
+    // The game's window once the first frame is drawn in it, or 0.
+    unsigned long waitForGameWindow(milliseconds timeout = milliseconds(30000));
+    // Dialog accepted, game window up and drawn: the title screen.
+    bool startToTitle();
+
+    // Key names as xdotool knows them ("Return", "Escape", "space", "h").
+    void holdKey(const std::string& key, milliseconds held = milliseconds(400));
+    Image capture();
+    // Captures the game window and keeps it as <output>/<name>.png.
+    Image shot(const std::string& name);
+    // The whole screen, kept as <output>/<name>.png.
+    Image screenShot(const std::string& name);
+    void requestClose();
+    void resize(int width, int height);
+    bool windowSize(int& width, int& height);
+    bool gameWindowExists();
+
+    // The exit status (negative: killed by that signal); nothing if still running.
+    std::optional<int> waitExit(milliseconds timeout);
+    pid_t pid() const;
+
+    std::string standardOutput() const;
+    std::string standardError() const;
+    std::string ogreLog() const;
+    // The last lines of Ogre.log, for failure messages.
+    std::string ogreLogTail(int lines = 15) const;
+
+    const RunFolder& folder() const { return runFolder; }
+    unsigned long gameWindow() const { return game; }
+
+private:
+    bool clickDialog(int x, int y);
+
+    const RunFolder& runFolder;
+    Display displayMode;
+    std::unique_ptr<XServer> server;
+    std::unique_ptr<Subprocess> process;
+    unsigned long game = 0;
+};
+
+// The exact line the game writes for a fatal engine error, without the description.
+constexpr const char* ERROR_PREFIX = "An exception has occured: ";
+
+}  // namespace window

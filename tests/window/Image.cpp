@@ -1,0 +1,149 @@
+// Frame measures and PNG output for the real-window tests.
+#include "tests/window/Image.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace window {
+
+Image::Image(int width, int height) : w(width), h(height), rgb(std::size_t(width) * height * 3, 0) {}
+
+Rgb Image::at(int x, int y) const
+{
+    const std::size_t i = (std::size_t(y) * w + x) * 3;
+    return {rgb[i], rgb[i + 1], rgb[i + 2]};
+}
+
+void Image::set(int x, int y, Rgb colour)
+{
+    const std::size_t i = (std::size_t(y) * w + x) * 3;
+    rgb[i] = colour.r;
+    rgb[i + 1] = colour.g;
+    rgb[i + 2] = colour.b;
+}
+
+void Image::bounds(Region region, int& x0, int& y0, int& x1, int& y1) const
+{
+    x0 = std::clamp(int(region.left * w), 0, w);
+    x1 = std::clamp(int(region.right * w), 0, w);
+    y0 = std::clamp(int(region.top * h), 0, h);
+    y1 = std::clamp(int(region.bottom * h), 0, h);
+}
+
+double Image::meanLuminance(Region region) const
+{
+    int x0, y0, x1, y1;
+    bounds(region, x0, y0, x1, y1);
+    double sum = 0;
+    long count = 0;
+    for (int y = y0; y < y1; ++y)
+        for (int x = x0; x < x1; ++x, ++count) sum += at(x, y).luminance();
+    return count ? sum / count : 0.0;
+}
+
+double Image::litShare(Region region, int threshold) const
+{
+    int x0, y0, x1, y1;
+    bounds(region, x0, y0, x1, y1);
+    long lit = 0, count = 0;
+    for (int y = y0; y < y1; ++y)
+        for (int x = x0; x < x1; ++x, ++count)
+            if (at(x, y).luminance() > threshold) ++lit;
+    return count ? double(lit) / count : 0.0;
+}
+
+int Image::textPixels(Region region, int bright, int dark) const
+{
+    int x0, y0, x1, y1;
+    bounds(region, x0, y0, x1, y1);
+    constexpr int reach = 3;
+    int count = 0;
+    for (int y = y0; y < y1; ++y) {
+        for (int x = x0; x < x1; ++x) {
+            if (at(x, y).luminance() < bright) continue;
+            bool nearDark = false;
+            for (int d = 1; d <= reach && !nearDark; ++d) {
+                if (x - d >= 0 && at(x - d, y).luminance() < dark) nearDark = true;
+                if (x + d < w && at(x + d, y).luminance() < dark) nearDark = true;
+                if (y - d >= 0 && at(x, y - d).luminance() < dark) nearDark = true;
+                if (y + d < h && at(x, y + d).luminance() < dark) nearDark = true;
+            }
+            if (nearDark) ++count;
+        }
+    }
+    return count;
+}
+
+int Image::warmTextPixels(Region region) const
+{
+    int x0, y0, x1, y1;
+    bounds(region, x0, y0, x1, y1);
+    int count = 0;
+    for (int y = y0; y < y1; ++y) {
+        for (int x = x0; x < x1; ++x) {
+            const Rgb c = at(x, y);
+            if (c.r > 215 && c.g > 110 && c.b < 150 && c.r - c.b > 110) ++count;
+        }
+    }
+    return count;
+}
+
+double Image::difference(const Image& other, Region region) const
+{
+    if (other.w != w || other.h != h) return 255.0;
+    int x0, y0, x1, y1;
+    bounds(region, x0, y0, x1, y1);
+    double sum = 0;
+    long count = 0;
+    for (int y = y0; y < y1; ++y) {
+        for (int x = x0; x < x1; ++x, ++count) {
+            const Rgb a = at(x, y), b = other.at(x, y);
+            sum += std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b);
+        }
+    }
+    return count ? sum / (3.0 * count) : 0.0;
+}
+
+Image Image::cropColumns(int x0, int width) const
+{
+    Image out(width, h);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < width; ++x) out.set(x, y, at(std::clamp(x0 + x, 0, w - 1), y));
+    return out;
+}
+
+Image Image::scaledToWidth(int width) const
+{
+    Image out(width, h);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < width; ++x) out.set(x, y, at(std::min(w - 1, int((x + 0.5) * w / width)), y));
+    return out;
+}
+
+bool Image::savePng(const std::string& path) const
+{
+    if (empty()) return false;
+    const std::string ppm = path + ".ppm";
+    {
+        std::ofstream out(ppm, std::ios::binary);
+        out << "P6\n" << w << " " << h << "\n255\n";
+        out.write(reinterpret_cast<const char*>(rgb.data()), std::streamsize(rgb.size()));
+        if (!out) return false;
+    }
+    const pid_t pid = fork();
+    if (pid == 0) {
+        execlp("convert", "convert", ppm.c_str(), path.c_str(), static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    int status = 0;
+    const bool ok = pid > 0 && waitpid(pid, &status, 0) == pid && WIFEXITED(status) &&
+                    WEXITSTATUS(status) == 0;
+    std::remove(ppm.c_str());
+    return ok;
+}
+
+}  // namespace window

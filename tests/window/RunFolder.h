@@ -1,0 +1,34 @@
+// A scratch copy of the game's run folder for one test, kept under the test output with
+// everything the test wrote and captured; tests break its files to make faults.
+#pragma once
+
+#include <string>
+
+namespace window {
+
+class RunFolder {
+public:
+    // Fresh folder <test output>/<testName>/game with the game and its media.
+    explicit RunFolder(const std::string& testName);
+
+    // Where the test keeps its screenshots and captured output.
+    const std::string& outputDir() const { return output; }
+    const std::string& path() const { return game; }
+    std::string file(const std::string& relative) const { return game + "/" + relative; }
+
+    void write(const std::string& relative, const std::string& bytes) const;
+    std::string read(const std::string& relative) const;
+    bool remove(const std::string& relative) const;
+
+    // Deletes the media file of this name wherever it lies under media/; false if none.
+    bool removeMediaFile(const std::string& fileName) const;
+    // Cuts the definition "<keyword> <name> ... { ... }" out of the media scripts, braces
+    // matched; false if no script defines it.
+    bool removeScriptDefinition(const std::string& keyword, const std::string& name) const;
+
+private:
+    std::string output;
+    std::string game;
+};
+
+}  // namespace window

@@ -1,0 +1,190 @@
+// Xvfb start-up through -displayfd, window lookup by title, capture and window requests via Xlib.
+#include "tests/window/XServer.h"
+
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+#include <cstring>
+#include <poll.h>
+#include <unistd.h>
+
+namespace window {
+namespace {
+
+constexpr auto XVFB_START_TIMEOUT = std::chrono::milliseconds(15000);
+constexpr auto POLL_INTERVAL = std::chrono::milliseconds(50);
+
+int ignoreXErrors(Display*, XErrorEvent*)
+{
+    // Windows come and go under the harness's feet (the dialog closes, the game exits).
+    return 0;
+}
+
+unsigned long findByTitle(Display* display, Window parent, const std::string& title)
+{
+    Window rootReturn, parentReturn;
+    Window* children = nullptr;
+    unsigned int count = 0;
+    if (!XQueryTree(display, parent, &rootReturn, &parentReturn, &children, &count)) return 0;
+    unsigned long found = 0;
+    for (unsigned int i = 0; i < count && !found; ++i) {
+        char* name = nullptr;
+        if (XFetchName(display, children[i], &name) && name) {
+            if (title == name) found = children[i];
+            XFree(name);
+        }
+    }
+    if (children) XFree(children);
+    return found;
+}
+
+int countDescendants(Display* display, Window parent)
+{
+    Window rootReturn, parentReturn;
+    Window* children = nullptr;
+    unsigned int count = 0;
+    if (!XQueryTree(display, parent, &rootReturn, &parentReturn, &children, &count)) return 0;
+    int total = int(count);
+    for (unsigned int i = 0; i < count; ++i) total += countDescendants(display, children[i]);
+    if (children) XFree(children);
+    return total;
+}
+
+}  // namespace
+
+XServer::XServer(const std::string& logPath)
+{
+    int fds[2];
+    if (pipe(fds) != 0) return;
+    Launch launch;
+    // -noreset keeps the interned atoms alive between clients.
+    launch.argv = {"Xvfb", "-displayfd", std::to_string(fds[1]), "-noreset", "-nolisten", "tcp",
+                   "-screen", "0", "1280x1024x24"};
+    launch.stderrPath = logPath;
+    launch.extraFd = fds[1];
+    server = std::make_unique<Subprocess>(launch);
+    close(fds[1]);
+
+    std::string number;
+    const auto deadline = std::chrono::steady_clock::now() + XVFB_START_TIMEOUT;
+    while (std::chrono::steady_clock::now() < deadline) {
+        pollfd waiting{fds[0], POLLIN, 0};
+        if (poll(&waiting, 1, 100) > 0) {
+            char buffer[32];
+            const ssize_t got = read(fds[0], buffer, sizeof buffer);
+            if (got <= 0) break;
+            number.append(buffer, std::size_t(got));
+            if (number.find('\n') != std::string::npos) break;
+        }
+        if (!server->running()) break;
+    }
+    close(fds[0]);
+    while (!number.empty() && (number.back() == '\n' || number.back() == ' ')) number.pop_back();
+    if (number.empty()) return;
+    displayName = ":" + number;
+    XSetErrorHandler(ignoreXErrors);
+    display = XOpenDisplay(displayName.c_str());
+    if (!display) return;
+    protocolsAtom = XInternAtom(display, "WM_PROTOCOLS", False);
+    deleteAtom = XInternAtom(display, "WM_DELETE_WINDOW", False);
+    XSync(display, False);
+}
+
+XServer::~XServer()
+{
+    if (display) XCloseDisplay(display);
+    if (server) server->stop();
+}
+
+unsigned long XServer::findWindow(const std::string& title, std::chrono::milliseconds timeout)
+{
+    if (!display) return 0;
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    for (;;) {
+        const unsigned long found = findByTitle(display, DefaultRootWindow(display), title);
+        if (found) return found;
+        if (std::chrono::steady_clock::now() >= deadline) return 0;
+        sleepFor(POLL_INTERVAL);
+    }
+}
+
+bool XServer::windowExists(unsigned long window)
+{
+    XWindowAttributes attributes;
+    return display && XGetWindowAttributes(display, window, &attributes) != 0;
+}
+
+bool XServer::windowSize(unsigned long window, int& width, int& height)
+{
+    XWindowAttributes attributes;
+    if (!display || !XGetWindowAttributes(display, window, &attributes)) return false;
+    width = attributes.width;
+    height = attributes.height;
+    return true;
+}
+
+int XServer::descendantCount(unsigned long window)
+{
+    return display ? countDescendants(display, window) : 0;
+}
+
+Image XServer::capture(unsigned long window)
+{
+    int width = 0, height = 0;
+    if (!windowSize(window, width, height) || width <= 0 || height <= 0) return {};
+    XImage* shot = XGetImage(display, window, 0, 0, unsigned(width), unsigned(height), AllPlanes, ZPixmap);
+    if (!shot) return {};
+    Image image(width, height);
+    const auto channel = [](unsigned long pixel, unsigned long mask) {
+        if (!mask) return std::uint8_t(0);
+        int shift = 0;
+        while (!((mask >> shift) & 1)) ++shift;
+        const unsigned long max = mask >> shift;
+        return std::uint8_t(((pixel & mask) >> shift) * 255 / max);
+    };
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            const unsigned long pixel = XGetPixel(shot, x, y);
+            image.set(x, y, {channel(pixel, shot->red_mask), channel(pixel, shot->green_mask),
+                             channel(pixel, shot->blue_mask)});
+        }
+    }
+    XDestroyImage(shot);
+    return image;
+}
+
+Image XServer::captureScreen()
+{
+    return display ? capture(DefaultRootWindow(display)) : Image();
+}
+
+void XServer::resize(unsigned long window, int width, int height)
+{
+    if (!display) return;
+    XResizeWindow(display, window, unsigned(width), unsigned(height));
+    XSync(display, False);
+}
+
+void XServer::requestClose(unsigned long window)
+{
+    if (!display) return;
+    XEvent event;
+    std::memset(&event, 0, sizeof event);
+    event.xclient.type = ClientMessage;
+    event.xclient.window = window;
+    event.xclient.message_type = protocolsAtom;
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = long(deleteAtom);
+    event.xclient.data.l[1] = CurrentTime;
+    XSendEvent(display, window, False, NoEventMask, &event);
+    XSync(display, False);
+}
+
+int XServer::xdotool(const std::vector<std::string>& args)
+{
+    std::vector<std::string> argv{"xdotool"};
+    argv.insert(argv.end(), args.begin(), args.end());
+    return runTool(argv, {{"DISPLAY", displayName}});
+}
+
+}  // namespace window

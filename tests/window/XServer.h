@@ -1,0 +1,53 @@
+// A private Xvfb for one test: started on a free display, with the window manager's delete
+// atom interned before any game window exists (a bare server has no window manager to do it).
+#pragma once
+
+#include "tests/window/Image.h"
+#include "tests/window/Subprocess.h"
+
+#include <chrono>
+#include <memory>
+#include <string>
+
+typedef struct _XDisplay Display;
+
+namespace window {
+
+class XServer {
+public:
+    // Xvfb's own messages go to logPath.
+    explicit XServer(const std::string& logPath);
+    ~XServer();
+    XServer(const XServer&) = delete;
+    XServer& operator=(const XServer&) = delete;
+
+    bool ready() const { return display != nullptr; }
+    // ":N", for DISPLAY.
+    const std::string& name() const { return displayName; }
+
+    // A top-level window with this exact title, or 0 when none appears in time.
+    unsigned long findWindow(const std::string& title, std::chrono::milliseconds timeout);
+    bool windowExists(unsigned long window);
+    bool windowSize(unsigned long window, int& width, int& height);
+    // Number of windows below this one: the dialog's buttons exist once it is built.
+    int descendantCount(unsigned long window);
+
+    Image capture(unsigned long window);
+    // The whole screen, for evidence when the game is stuck somewhere unexpected.
+    Image captureScreen();
+    void resize(unsigned long window, int width, int height);
+    // What a window manager sends on the close button: WM_PROTOCOLS / WM_DELETE_WINDOW.
+    void requestClose(unsigned long window);
+
+    // xdotool with DISPLAY set to this server; its exit status.
+    int xdotool(const std::vector<std::string>& args);
+
+private:
+    std::unique_ptr<Subprocess> server;
+    Display* display = nullptr;
+    std::string displayName;
+    unsigned long protocolsAtom = 0;
+    unsigned long deleteAtom = 0;
+};
+
+}  // namespace window
