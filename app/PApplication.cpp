@@ -8,6 +8,7 @@
 
 #include <Bites/OgreBitesConfigDialog.h>
 #include <OgreConfigFile.h>
+#include <OgreFontManager.h>
 #include <OgreLogManager.h>
 #include <OgreOverlaySystem.h>
 #include <OgreResourceGroupManager.h>
@@ -58,6 +59,7 @@ bool PApplication::run()
     if (!openWindow()) return false;
     Ogre::TextureManager::getSingleton().setDefaultNumMipmaps(DEFAULT_MIPMAPS);
     Ogre::ResourceGroupManager::getSingleton().initialiseAllResourceGroups();
+    loadFonts();
     createScene();
     installFrameListener();
     root->startRendering();
@@ -111,6 +113,14 @@ void PApplication::keepOrResetSavedSettings()
             std::filesystem::remove(saved, ignored);
         }
     }
+}
+
+void PApplication::loadFonts()
+{
+    // This engine loads a font the first time it draws it, and text laid out before that
+    // stays blank until its caption changes: the screens' captions never do.
+    auto fonts = Ogre::FontManager::getSingleton().getResourceIterator();
+    while (fonts.hasMoreElements()) fonts.getNext()->load();
 }
 
 void PApplication::createScene()

@@ -37,6 +37,7 @@ private:
     void addResourceLocations();
     bool openWindow();
     void keepOrResetSavedSettings();
+    void loadFonts();
     void createScene();
     void installFrameListener();
 

@@ -140,6 +140,11 @@ struct MarkerDrawCase {
     std::vector<int> green;
 };
 
+void PrintTo(const MarkerDrawCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
 class MarkerDrawTest : public ::testing::TestWithParam<MarkerDrawCase> {};
 
 TEST_P(MarkerDrawTest, GreenMarkersFlagsAndDraws)

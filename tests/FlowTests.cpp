@@ -1,0 +1,253 @@
+// The frame listener and the screens: Enter's lockout, Esc in every state, the play clock,
+// the stargate spin, window events, and the screen overlays the listener needs.
+#include "tests/HeadlessEngine.h"
+#include "tests/MonotonicClock.h"
+
+#include "flow/ExtendedCamera.h"
+#include "ship/Navicella.h"
+#include "world/Hud.h"
+#include "world/MediaNames.h"
+
+#include <OgreCamera.h>
+#include <OgreOverlay.h>
+#include <OgreOverlayManager.h>
+#include <OgreSceneManager.h>
+#include <OgreSceneNode.h>
+
+#include <gtest/gtest.h>
+
+namespace {
+class FlowTest : public ::testing::Test {
+protected:
+    FlowTest() : listener(world.startListener()) {}
+
+    Ogre::Quaternion stargateTurn() { return world.sceneMgr()->getSceneNode("Stargate")->getOrientation(); }
+
+    // Holds Enter for as many frames as it takes to reach play, then lets go.
+    void enterPlay()
+    {
+        world.keyboard.hold(OIS::KC_RETURN);
+        while (listener.screen != SCREEN_PLAY) ASSERT_TRUE(world.frame(0.1f));
+        world.keyboard.release(OIS::KC_RETURN);
+    }
+
+    World world;
+    PFrameListener& listener;
+};
+
+Ogre::Overlay* overlay(const char* name)
+{
+    return Ogre::OverlayManager::getSingleton().getByName(name);
+}
+}  // namespace
+
+TEST_F(FlowTest, StartsOnTheTitleWithTheGameCamera)
+{
+    EXPECT_EQ(listener.screen, SCREEN_TITLE);
+    EXPECT_EQ(listener.screenOverlay, overlay(media::TITLE_OVERLAY));
+    EXPECT_TRUE(listener.keepRunning);
+    EXPECT_FALSE(listener.finaleStarted);
+    EXPECT_FALSE(listener.missionAccomplished);
+    EXPECT_FLOAT_EQ(listener.enterDelay, 0.0f);
+    EXPECT_NEAR(world.camera()->getFOVy().valueDegrees(), 80.0f, 1e-4f);
+    // The mouse area is the window's size from the start.
+    EXPECT_EQ(world.mouse.getMouseState().width, 1024);
+    EXPECT_EQ(world.mouse.getMouseState().height, 768);
+    ASSERT_TRUE(world.frame(0.02f));
+    EXPECT_TRUE(overlay(media::TITLE_OVERLAY)->isVisible());
+}
+
+TEST_F(FlowTest, HeldEnterShowsControlsAtOnceAndPlaysAfterTheLockout)
+{
+    world.keyboard.hold(OIS::KC_RETURN);
+    ASSERT_TRUE(world.frame(0.5f));
+    EXPECT_EQ(listener.screen, SCREEN_CONTROLS);
+    EXPECT_EQ(listener.screenOverlay, overlay(media::CONTROLS_OVERLAY));
+    EXPECT_TRUE(overlay(media::CONTROLS_OVERLAY)->isVisible());
+    // The title overlay was emptied when it was left.
+    EXPECT_TRUE(overlay(media::TITLE_OVERLAY)->get2DElements().empty());
+
+    // Four frames of 0.5 s bring the lockout to exactly 0, which has not run out yet.
+    for (int i = 0; i < 4; ++i) {
+        ASSERT_TRUE(world.frame(0.5f));
+        EXPECT_EQ(listener.screen, SCREEN_CONTROLS) << "frame " << i;
+    }
+    EXPECT_FLOAT_EQ(listener.enterDelay, 0.0f);
+    ASSERT_TRUE(world.frame(0.01f));
+    EXPECT_EQ(listener.screen, SCREEN_PLAY);
+    EXPECT_FLOAT_EQ(listener.enterDelay, 2.0f);
+
+    // Held on, Enter changes nothing more in play.
+    for (int i = 0; i < 30; ++i) ASSERT_TRUE(world.frame(0.1f));
+    EXPECT_EQ(listener.screen, SCREEN_PLAY);
+}
+
+TEST_F(FlowTest, SecondEnterWithinTheLockoutIsIgnored)
+{
+    world.keyboard.hold(OIS::KC_RETURN);
+    ASSERT_TRUE(world.frame(0.1f));
+    world.keyboard.release(OIS::KC_RETURN);
+    ASSERT_TRUE(world.frame(1.0f));
+    world.keyboard.hold(OIS::KC_RETURN);
+    ASSERT_TRUE(world.frame(0.9f));
+    EXPECT_EQ(listener.screen, SCREEN_CONTROLS);
+    ASSERT_TRUE(world.frame(0.2f));
+    EXPECT_EQ(listener.screen, SCREEN_PLAY);
+}
+
+TEST_F(FlowTest, ZeroLengthFirstFrameLeavesTheLockoutUnspent)
+{
+    world.keyboard.hold(OIS::KC_RETURN);
+    ASSERT_TRUE(world.frame(0.0f));
+    EXPECT_EQ(listener.screen, SCREEN_TITLE);
+    EXPECT_FLOAT_EQ(listener.enterDelay, 0.0f);
+    ASSERT_TRUE(world.frame(0.001f));
+    EXPECT_EQ(listener.screen, SCREEN_CONTROLS);
+}
+
+TEST(FlowEscTest, EscEndsTheLoopFromEveryScreenAfterTheFrameCompletes)
+{
+    struct Case {
+        const char* name;
+        int screen;
+    };
+    for (const Case& c : {Case{"title", SCREEN_TITLE}, Case{"controls", SCREEN_CONTROLS}, Case{"play", SCREEN_PLAY}}) {
+        SCOPED_TRACE(c.name);
+        World world;
+        PFrameListener& listener = world.startListener();
+        world.keyboard.hold(OIS::KC_RETURN);
+        for (int i = 0; listener.screen != c.screen; ++i) {
+            ASSERT_LT(i, 100);
+            ASSERT_TRUE(world.frame(0.5f));
+        }
+        world.keyboard.holdOnly({OIS::KC_ESCAPE});
+        const Ogre::Quaternion before = world.sceneMgr()->getSceneNode("Stargate")->getOrientation();
+        EXPECT_FALSE(world.frame(0.5f));
+        EXPECT_FALSE(listener.keepRunning);
+        // In play the rest of the frame still ran: the stargate turned.
+        const bool turned = !world.sceneMgr()->getSceneNode("Stargate")->getOrientation().equals(before, Ogre::Radian(1e-6f));
+        EXPECT_EQ(turned, c.screen == SCREEN_PLAY);
+    }
+}
+
+TEST_F(FlowTest, StargateTurnsOnlyInPlayTenDegreesPerSecondAboutItsZ)
+{
+    const Ogre::Quaternion still = stargateTurn();
+    world.keyboard.hold(OIS::KC_RETURN);
+    ASSERT_TRUE(world.frame(1.0f));
+    ASSERT_TRUE(world.frame(1.5f));
+    EXPECT_TRUE(stargateTurn().equals(still, Ogre::Radian(1e-6f))) << "turned before play";
+    while (listener.screen != SCREEN_PLAY) ASSERT_TRUE(world.frame(0.5f));
+    // The frame that starts play already turns it by that frame's time.
+    const Ogre::Quaternion start = stargateTurn();
+    for (int i = 0; i < 30; ++i) ASSERT_TRUE(world.frame(0.1f));
+    const Ogre::Quaternion expected = start * Ogre::Quaternion(Ogre::Degree(30), Ogre::Vector3::UNIT_Z);
+    EXPECT_TRUE(stargateTurn().equals(expected, Ogre::Radian(1e-4f)));
+}
+
+TEST_F(FlowTest, PlayClockCountsWholeSecondsAndFreezesWhenTheMissionIsReported)
+{
+    EXPECT_EQ(captionOf(media::CLOCK_ELEMENT), "");
+    world.keyboard.hold(OIS::KC_RETURN);
+    ASSERT_TRUE(world.frame(0.5f));
+    monotonic_clock::advance(30.0);
+    ASSERT_TRUE(world.frame(0.5f));
+    EXPECT_EQ(captionOf(media::CLOCK_ELEMENT), "") << "the clock shows only in play";
+    while (listener.screen != SCREEN_PLAY) ASSERT_TRUE(world.frame(0.5f));
+    world.keyboard.release(OIS::KC_RETURN);
+    EXPECT_EQ(captionOf(media::CLOCK_ELEMENT), "Secondi: 0");
+    monotonic_clock::advance(0.9);
+    ASSERT_TRUE(world.frame(0.02f));
+    EXPECT_EQ(captionOf(media::CLOCK_ELEMENT), "Secondi: 0");
+    monotonic_clock::advance(124.2);
+    ASSERT_TRUE(world.frame(0.02f));
+    EXPECT_EQ(captionOf(media::CLOCK_ELEMENT), "Secondi: 125");
+
+    // The frame in which the ship reports the mission keeps the previous value.
+    Navicella& ship = *world.ship();
+    for (int i = 0; i < MARKER_COUNT; ++i) world.markerFlags()[i] = false;
+    ship.missionAccomplished = true;
+    ship.holding = true;
+    ship.delivering = true;
+    ship.markerEntity = world.sceneMgr()->getEntity("SphereEnt0");
+    ship.ghostNode->setScale(5, 5, 5);
+    monotonic_clock::advance(3.0);
+    ASSERT_TRUE(world.frame(0.02f));
+    EXPECT_TRUE(listener.missionAccomplished);
+    EXPECT_EQ(captionOf(media::CLOCK_ELEMENT), "Secondi: 125");
+    monotonic_clock::advance(3.0);
+    ASSERT_TRUE(world.frame(0.02f));
+    EXPECT_EQ(captionOf(media::CLOCK_ELEMENT), "Secondi: 125");
+}
+
+TEST_F(FlowTest, WithoutAShipPlayStillSpinsTheStargateAndRunsTheClock)
+{
+    listener.ship = nullptr;
+    enterPlay();
+    const Ogre::Vector3 eye = world.chaseCamera()->eyeNode->getPosition();
+    const Ogre::Quaternion start = stargateTurn();
+    monotonic_clock::advance(2.0);
+    ASSERT_TRUE(world.frame(0.5f));
+    EXPECT_FALSE(stargateTurn().equals(start, Ogre::Radian(1e-6f)));
+    EXPECT_EQ(captionOf(media::CLOCK_ELEMENT), "Secondi: 2");
+    EXPECT_EQ(world.chaseCamera()->eyeNode->getPosition(), eye);
+    EXPECT_FALSE(listener.finaleStarted);
+}
+
+TEST_F(FlowTest, ChaseCameraFollowsTheShipInPlay)
+{
+    enterPlay();
+    Navicella& ship = *world.ship();
+    ship.shipNode->setPosition(0, 0, 1000);
+    const Ogre::Vector3 before = world.chaseCamera()->eyeNode->getPosition();
+    ASSERT_TRUE(world.frame(0.02f));
+    // 9% of the way toward the camera node's current world position, 150 behind and 50 above.
+    const Ogre::Vector3 goal(0, 50, 850);
+    EXPECT_TRUE(world.chaseCamera()->eyeNode->getPosition().positionEquals(before + (goal - before) * 0.09f, 0.01f));
+}
+
+TEST_F(FlowTest, ResizeMovesTheMouseAreaAndKeepsTheAspect)
+{
+    world.window.resize(640, 480);
+    listener.windowResized(&world.window);
+    EXPECT_EQ(world.mouse.getMouseState().width, 640);
+    EXPECT_EQ(world.mouse.getMouseState().height, 480);
+    EXPECT_FLOAT_EQ(world.camera()->getAspectRatio(), 640.0f / 480.0f);
+    world.window.resize(1600, 400);
+    listener.windowResized(&world.window);
+    EXPECT_FLOAT_EQ(world.camera()->getAspectRatio(), 4.0f);
+}
+
+TEST_F(FlowTest, ClosedWindowEndsTheLoopWithoutReadingTheDevices)
+{
+    enterPlay();
+    listener.windowClosed(&world.window);
+    EXPECT_FALSE(listener.keepRunning);
+    // The devices are gone from here on: the next frame must not reach them.
+    listener.keyboard = nullptr;
+    listener.mouse = nullptr;
+    EXPECT_FALSE(world.frame(0.02f));
+}
+
+// Each case runs in a program of its own under CTest, so the overlay it destroys stays gone
+// for that case only.
+class MissingScreenOverlayTest : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(MissingScreenOverlayTest, StopsTheGameNamingTheOverlay)
+{
+    const char* name = GetParam();
+    World world;
+    Ogre::OverlayManager::getSingleton().destroy(name);
+    try {
+        world.startListener();
+        world.keyboard.hold(OIS::KC_RETURN);
+        for (int i = 0; i < 10; ++i) world.frame(0.5f);
+        ADD_FAILURE() << "no error for the missing overlay";
+    } catch (const Ogre::Exception& error) {
+        EXPECT_NE(error.getFullDescription().find(std::string("'") + name + "'"), std::string::npos)
+            << error.getFullDescription();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(ScreenOverlays, MissingScreenOverlayTest,
+                         ::testing::Values(media::TITLE_OVERLAY, media::CONTROLS_OVERLAY));
