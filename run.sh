@@ -4,12 +4,12 @@ set -euo pipefail
 cd "$(dirname "$0")"
 source tools/packages.sh
 
-if [ -z "${DISPLAY:-}" ]; then
-  echo "korvane: no display found (DISPLAY is not set); start it from a graphical session." >&2
-  exit 1
-fi
-
 install_missing "${GAME_PACKAGES[@]}"
 build_game
+
+if [ -z "${DISPLAY:-}" ]; then
+  echo "korvane: no display to open the game's window on (DISPLAY is not set)." >&2
+  exit 1
+fi
 cd build/game
 exec ./korvane

@@ -103,15 +103,22 @@ void PApplication::keepOrResetSavedSettings()
 {
     // The dialog restores ogre.cfg before it opens and fails on an option this engine does
     // not have; the game could then never start until the player deleted the file by hand.
-    try {
-        root->restoreConfig();
-    } catch (const Ogre::InvalidParametersException&) {
-        std::error_code ignored;
-        const std::string saved = resourcePath + CONFIG_FILE;
-        if (!std::filesystem::copy_file(resourcePath + DEFAULT_CONFIG_FILE, saved,
-                                        std::filesystem::copy_options::overwrite_existing, ignored)) {
-            std::filesystem::remove(saved, ignored);
+    // Without the file the dialog would open with no render system chosen. Either way the
+    // shipped defaults go back in place, so the dialog opens ready to accept.
+    const std::string saved = resourcePath + CONFIG_FILE;
+    bool usable = std::filesystem::exists(saved);
+    if (usable) {
+        try {
+            root->restoreConfig();
+        } catch (const Ogre::InvalidParametersException&) {
+            usable = false;
         }
+    }
+    if (usable) return;
+    std::error_code ignored;
+    if (!std::filesystem::copy_file(resourcePath + DEFAULT_CONFIG_FILE, saved,
+                                    std::filesystem::copy_options::overwrite_existing, ignored)) {
+        std::filesystem::remove(saved, ignored);
     }
 }
 
