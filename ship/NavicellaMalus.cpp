@@ -81,9 +81,12 @@ void Navicella::activatePig()
         showMessage("SEI STATO MAIALATO!", MALUS_MESSAGE_SECONDS);
         shipNode->setVisible(false, true);
         pigNode->setVisible(true, true);
+        // Locked once, when the pig appears. The mode-change step calls this routine again
+        // every frame after a mode switch; locking there too would undo the levelling's
+        // unlock at once, and a pig levelled in Precision mode could never be flown.
+        controlsLocked = true;
     }
     startMalus(*this, pigOn, PIG_VALUES);
-    controlsLocked = true;
 }
 
 void Navicella::activatePowerLoss()
