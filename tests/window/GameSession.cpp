@@ -11,9 +11,10 @@ namespace {
 // The dialog's buttons, in its own coordinates (the dialog is 500 x 380).
 constexpr int ACCEPT_X = 446, ACCEPT_Y = 353;
 constexpr int CANCEL_X = 372, CANCEL_Y = 353;
-constexpr int DIALOG_CLICK_TRIES = 5;
-// The dialog's widgets are child windows; it is ready for a click once they exist.
-constexpr int DIALOG_MIN_WIDGETS = 10;
+constexpr int DIALOG_CLICK_TRIES = 3;
+// The dialog's widgets are child windows (five even with no render system to list);
+// it is ready for a click once they exist.
+constexpr int DIALOG_MIN_WIDGETS = 5;
 
 std::string slurp(const std::string& path)
 {
@@ -59,17 +60,18 @@ void GameSession::launch()
 unsigned long GameSession::waitForDialog(milliseconds timeout)
 {
     if (!server) return 0;
+    // Looks at least once, so a zero timeout means "is it there now".
     const auto deadline = std::chrono::steady_clock::now() + timeout;
-    while (std::chrono::steady_clock::now() < deadline) {
+    for (;;) {
         const unsigned long dialog = server->findWindow(DIALOG_TITLE, milliseconds(0));
         if (dialog && server->descendantCount(dialog) >= DIALOG_MIN_WIDGETS) {
             sleepFor(milliseconds(300));
             return dialog;
         }
         if (process && !process->running()) return 0;
+        if (std::chrono::steady_clock::now() >= deadline) return 0;
         sleepFor(milliseconds(50));
     }
-    return 0;
 }
 
 bool GameSession::clickDialog(int x, int y)
@@ -103,14 +105,14 @@ unsigned long GameSession::waitForGameWindow(milliseconds timeout)
 {
     if (!server) return 0;
     const auto deadline = std::chrono::steady_clock::now() + timeout;
-    while (std::chrono::steady_clock::now() < deadline) {
+    for (;;) {
         if (!game) game = server->findWindow(GAME_WINDOW_TITLE, milliseconds(0));
         // The window exists before anything is drawn in it: wait for a lit frame.
         if (game && capture().litShare() > 0.3) return game;
         if (process && !process->running()) return 0;
+        if (std::chrono::steady_clock::now() >= deadline) return 0;
         sleepFor(milliseconds(100));
     }
-    return 0;
 }
 
 bool GameSession::startToTitle()
