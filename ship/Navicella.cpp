@@ -103,6 +103,16 @@ Navicella::Navicella(std::string name, Ogre::SceneManager* sceneMgr, bool* marke
     deliveryRange = DELIVERY_RANGE_UNITS;
 }
 
+Navicella::~Navicella()
+{
+    // The scene manager does not own the queries it hands out: they go back to it here, while
+    // it still exists (the ship is always deleted before the scene manager).
+    if (sceneMgr) {
+        sceneMgr->destroyQuery(sphereQuery);
+        sceneMgr->destroyQuery(rayQuery);
+    }
+}
+
 void Navicella::applyNavigatorPreset()
 {
     applyPreset(*this, NAVIGATOR_PRESET);

@@ -14,7 +14,7 @@
 class Navicella : public SceneObject {
 public:
     Navicella(std::string name, Ogre::SceneManager* sceneMgr, bool* markerFlags);
-    ~Navicella() = default;
+    ~Navicella();
     Navicella(const Navicella&) = delete;
     Navicella& operator=(const Navicella&) = delete;
 
