@@ -79,6 +79,9 @@ void PFrameListener::openInputDevices()
 
 void PFrameListener::finishSetUp()
 {
+    // The one step that can throw comes first: a constructor that throws runs no destructor,
+    // so nothing may be registered or allocated before it.
+    screenOverlay = findOverlay(media::TITLE_OVERLAY);
     windowResized(window);
     OgreBites::WindowEventUtilities::addWindowEventListener(window, this);
     finaleStarted = false;
@@ -86,7 +89,6 @@ void PFrameListener::finishSetUp()
     playClock = new Ogre::Timer;
     enterDelay = 0.0f;
     screen = SCREEN_TITLE;
-    screenOverlay = findOverlay(media::TITLE_OVERLAY);
 }
 
 PFrameListener::~PFrameListener()
