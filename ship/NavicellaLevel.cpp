@@ -31,13 +31,15 @@ void Navicella::levelAttitude(float elapsedSeconds)
     rollDegrees = rollOf(shipNode);
 
     if (levelRoll) {
-        const int signedRate = rollDegrees < 0 ? rollRate : -rollRate;
+        const bool rollUp = rollDegrees < 0;
+        const int signedRate = rollUp ? rollRate : -rollRate;
         shipNode->roll(Ogre::Radian(signedRate * elapsedSeconds), Ogre::Node::TS_LOCAL);
         const double roll = rollOf(shipNode);
-        // The end test follows the way the ship actually turned: with the drunk malus's
-        // negative rate it turns away from level until the angle wraps past 180 degrees.
-        // The step may overshoot zero by up to one frame's turn; that is how it ends.
-        if (signedRate > 0 ? roll >= 0 : roll <= 0) levelRoll = false;
+        // The end test follows the side the roll was measured on, not the sign of the turn:
+        // with the drunk malus's negative rate the ship turns away from level until the
+        // angle wraps past 180 degrees and changes sign. The step may overshoot zero by up
+        // to one frame's turn; that is how it ends.
+        if (rollUp ? roll >= 0 : roll <= 0) levelRoll = false;
     }
 
     if (levelPitch && !levelRoll) {
