@@ -124,14 +124,37 @@ bool GameSession::startToTitle()
 void GameSession::holdKey(const std::string& key, milliseconds held)
 {
     // The game polls the keyboard once per frame: a tap could fall between two polls.
-    server->xdotool({"keydown", key});
+    keyDown(key);
     sleepFor(held);
+    keyUp(key);
+}
+
+void GameSession::keyDown(const std::string& key)
+{
+    server->xdotool({"keydown", key});
+}
+
+void GameSession::keyUp(const std::string& key)
+{
     server->xdotool({"keyup", key});
 }
 
 Image GameSession::capture()
 {
     return server && game ? server->capture(game) : Image();
+}
+
+Image GameSession::waitForStillPicture(Region region, double threshold, milliseconds timeout)
+{
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    Image previous = capture();
+    for (;;) {
+        sleepFor(milliseconds(250));
+        Image current = capture();
+        if (current.difference(previous, region) < threshold || std::chrono::steady_clock::now() >= deadline)
+            return current;
+        previous = std::move(current);
+    }
 }
 
 Image GameSession::shot(const std::string& name)

@@ -44,7 +44,12 @@ public:
 
     // Key names as xdotool knows them ("Return", "Escape", "space", "h").
     void holdKey(const std::string& key, milliseconds held = milliseconds(400));
+    void keyDown(const std::string& key);
+    void keyUp(const std::string& key);
     Image capture();
+    // A capture once two in a row, a moment apart, differ by less than the threshold in the
+    // region: the chase camera has come to rest. The last capture if it never does.
+    Image waitForStillPicture(Region region, double threshold = 1.0, milliseconds timeout = milliseconds(8000));
     // Captures the game window and keeps it as <output>/<name>.png.
     Image shot(const std::string& name);
     // The whole screen, kept as <output>/<name>.png.

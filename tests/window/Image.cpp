@@ -92,6 +92,31 @@ int Image::warmTextPixels(Region region) const
     return count;
 }
 
+double Image::share(Region region, bool (*accept)(Rgb)) const
+{
+    int x0, y0, x1, y1;
+    bounds(region, x0, y0, x1, y1);
+    long hits = 0, count = 0;
+    for (int y = y0; y < y1; ++y)
+        for (int x = x0; x < x1; ++x, ++count)
+            if (accept(at(x, y))) ++hits;
+    return count ? double(hits) / count : 0.0;
+}
+
+double Image::bestRowShare(Region region, bool (*accept)(Rgb)) const
+{
+    int x0, y0, x1, y1;
+    bounds(region, x0, y0, x1, y1);
+    double best = 0;
+    for (int y = y0; y < y1; ++y) {
+        int hits = 0;
+        for (int x = x0; x < x1; ++x)
+            if (accept(at(x, y))) ++hits;
+        if (x1 > x0) best = std::max(best, double(hits) / (x1 - x0));
+    }
+    return best;
+}
+
 double Image::difference(const Image& other, Region region) const
 {
     if (other.w != w || other.h != h) return 255.0;

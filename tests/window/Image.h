@@ -37,6 +37,10 @@ public:
     int textPixels(Region region, int bright = 170, int dark = 90) const;
     // Bright orange-to-yellow pixels: the colour of the HUD's message line.
     int warmTextPixels(Region region) const;
+    // Share of the region's pixels the test accepts, and the best such share of any one row
+    // (a panel's one-pixel rule).
+    double share(Region region, bool (*accept)(Rgb)) const;
+    double bestRowShare(Region region, bool (*accept)(Rgb)) const;
     // Mean absolute difference per channel, 0..255, over a region of two equal-size images.
     double difference(const Image& other, Region region = {0, 0, 1, 1}) const;
 

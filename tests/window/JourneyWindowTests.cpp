@@ -1,0 +1,107 @@
+// A player's journey in a real window: title, controls, play; Space for Precision mode,
+// H for the turbo malus with its countdown, the clock counting; then Esc, or the close
+// button in the middle of play. Every step's screenshot stays in the test output.
+#include "tests/window/GameSession.h"
+#include "tests/window/Screens.h"
+
+#include <gtest/gtest.h>
+
+using namespace window;
+namespace s = window::screens;
+
+namespace {
+
+constexpr auto EXIT_TIMEOUT = milliseconds(10000);
+// Orange message pixels: a one-word message gives thousands, a clear line none.
+constexpr int MESSAGE_MIN = 800;
+constexpr int COUNTDOWN_MIN = 800;
+constexpr int EMPTY_MAX = 50;
+
+std::string testName()
+{
+    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    return std::string(info->test_suite_name()) + "." + info->name();
+}
+
+// Title, Enter, controls, Enter past the lockout: the first frames of play.
+bool enterPlay(GameSession& session)
+{
+    if (!session.startToTitle()) return false;
+    session.shot("01-title");
+    session.holdKey("Return");
+    sleepFor(milliseconds(200));
+    session.shot("02-controls");
+    session.holdKey("Return", milliseconds(2600));
+    sleepFor(milliseconds(500));
+    return true;
+}
+
+}  // namespace
+
+TEST(JourneyWindow, PrecisionModeTurboAndClockThenEsc)
+{
+    RunFolder folder(testName());
+    GameSession session(folder);
+    ASSERT_TRUE(session.serverReady());
+    ASSERT_TRUE(enterPlay(session)) << session.ogreLogTail();
+    const Image play = session.shot("03-play");
+    EXPECT_LE(play.warmTextPixels(s::MESSAGE_LINE), EMPTY_MAX) << "a message before any key";
+
+    session.holdKey("space");
+    sleepFor(milliseconds(300));
+    const Image precision = session.shot("04-precision-mode");
+    const int precisionMessage = precision.warmTextPixels(s::MESSAGE_LINE);
+    EXPECT_GT(precisionMessage, MESSAGE_MIN) << "no mode message after Space";
+    const int quietCountdown = precision.textPixels(s::COUNTDOWN_LINE);
+
+    session.holdKey("h");
+    // Short: the malus and its countdown last ten seconds.
+    session.waitForStillPicture(s::SKY, 1.0, milliseconds(3000));
+    const Image turbo = session.shot("05-turbo");
+    const int turboMessage = turbo.warmTextPixels(s::MESSAGE_LINE);
+    EXPECT_GT(turboMessage, MESSAGE_MIN) << "no malus message after H";
+    // "TURBO!" is a much shorter line than "Precision Mode".
+    EXPECT_GT(turbo.difference(precision, s::MESSAGE_LINE), 5.0) << "the message did not change";
+    EXPECT_LT(turboMessage, precisionMessage * 4 / 5) << "the message did not change";
+    const int turboCountdown = turbo.textPixels(s::COUNTDOWN_LINE);
+    EXPECT_GT(turboCountdown, COUNTDOWN_MIN) << "no countdown under the malus message";
+    EXPECT_GT(turboCountdown, quietCountdown + COUNTDOWN_MIN);
+
+    // A second on, the countdown shows another number and the clock another second.
+    sleepFor(milliseconds(1200));
+    const Image later = session.shot("06-turbo-a-second-later");
+    const double countdownChange = later.difference(turbo, s::COUNTDOWN_LINE);
+    const double sceneChange = later.difference(turbo, s::SKY);
+    EXPECT_GT(countdownChange, 3.0) << "the countdown did not count";
+    EXPECT_GT(countdownChange, 2 * sceneChange) << "the whole picture changed, not the countdown";
+    EXPECT_GT(later.warmTextPixels(s::MESSAGE_LINE), MESSAGE_MIN) << "the malus message went early";
+    EXPECT_GT(later.difference(play, s::CLOCK_TEXT), 1.5) << "the clock did not count";
+
+    session.holdKey("Escape");
+    const auto status = session.waitExit(EXIT_TIMEOUT);
+    ASSERT_TRUE(status.has_value()) << "still running 10 s after Esc";
+    EXPECT_EQ(*status, 0);
+    // No pickups and no deliveries: nothing for the game to print.
+    EXPECT_EQ(session.standardOutput(), "");
+    EXPECT_EQ(session.standardError(), "");
+    EXPECT_TRUE(processesWorkingIn(folder.path()).empty());
+}
+
+TEST(JourneyWindow, ClosingTheWindowInPlayEndsWithZero)
+{
+    RunFolder folder(testName());
+    GameSession session(folder);
+    ASSERT_TRUE(session.serverReady());
+    ASSERT_TRUE(enterPlay(session)) << session.ogreLogTail();
+    // Something going on when the window goes: Precision mode and a malus running.
+    session.holdKey("space");
+    session.holdKey("h");
+    session.shot("03-play");
+    session.requestClose();
+    const auto status = session.waitExit(EXIT_TIMEOUT);
+    ASSERT_TRUE(status.has_value()) << "still running 10 s after the close request\n" << session.ogreLogTail();
+    EXPECT_EQ(*status, 0);
+    EXPECT_EQ(session.standardOutput(), "");
+    EXPECT_EQ(session.standardError(), "");
+    EXPECT_TRUE(processesWorkingIn(folder.path()).empty());
+}
