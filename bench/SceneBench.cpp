@@ -51,6 +51,8 @@
 #include <string>
 #include <vector>
 
+#include <time.h>
+
 namespace {
 using Clock = std::chrono::steady_clock;
 
@@ -132,6 +134,15 @@ void hideParts(Ogre::SceneManager* sceneMgr, const std::string& parts)
     }
 }
 
+// CPU time of all the process's threads, the rasteriser's included: a measure of the work a
+// frame takes that other programs on a busy machine disturb less than the wall clock.
+double processCpuMilliseconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return now.tv_sec * 1000.0 + now.tv_nsec / 1.0e6;
+}
+
 double percentile(std::vector<double> values, double p)
 {
     if (values.empty()) return 0;
@@ -211,6 +222,7 @@ int run(const std::string& mode, int frames, int settleFrames, const std::string
 
     std::vector<double> frameTimes;
     frameTimes.reserve(frames);
+    const double cpuStart = processCpuMilliseconds();
     const Clock::time_point timedStart = Clock::now();
     Clock::time_point last = timedStart;
     for (int i = 0; i < frames; ++i) {
@@ -223,12 +235,13 @@ int run(const std::string& mode, int frames, int settleFrames, const std::string
         last = now;
     }
     const double timedMs = millisecondsBetween(timedStart, last);
+    const double cpuMsPerFrame = (processCpuMilliseconds() - cpuStart) / frames;
 
-    std::printf("mode=%s hidden=%s frames=%d fps=%.2f frame_ms_median=%.3f frame_ms_p10=%.3f frame_ms_p90=%.3f "
+    std::printf("mode=%s hidden=%s frames=%d fps=%.2f frame_ms_median=%.3f frame_ms_p10=%.3f frame_ms_p90=%.3f cpu_ms=%.3f "
                 "startup_ms=%.1f window_ms=%.1f resources_ms=%.1f scene_ms=%.1f first_frame_ms=%.1f "
                 "peak_rss_kb=%ld\n",
                 mode.c_str(), hidden.empty() ? "-" : hidden.c_str(), frames, frames * 1000.0 / timedMs, percentile(frameTimes, 0.5),
-                percentile(frameTimes, 0.1), percentile(frameTimes, 0.9),
+                percentile(frameTimes, 0.1), percentile(frameTimes, 0.9), cpuMsPerFrame,
                 millisecondsBetween(accepted, firstFrame), millisecondsBetween(accepted, windowOpen),
                 millisecondsBetween(windowOpen, resourcesReady), millisecondsBetween(resourcesReady, sceneBuilt),
                 millisecondsBetween(sceneBuilt, firstFrame), peakResidentKilobytes());

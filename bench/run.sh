@@ -105,7 +105,9 @@ FILENAME ~ /frames.txt$/ {
   mode = field($0, "mode"); r = field($0, "round")
   fps[mode] = fps[mode] " " field($0, "fps")
   ms[mode] = ms[mode] " " field($0, "frame_ms_median")
+  cpu[mode] = cpu[mode] " " field($0, "cpu_ms")
   byRound[mode, r] = field($0, "fps") + 0
+  cpuByRound[mode, r] = field($0, "cpu_ms") + 0
   if (mode != "hud") {
     startup = startup " " field($0, "startup_ms"); win = win " " field($0, "window_ms")
     res = res " " field($0, "resources_ms"); scn = scn " " field($0, "scene_ms")
@@ -115,7 +117,8 @@ FILENAME ~ /frames.txt$/ {
   next
 }
 FILENAME ~ /parts.txt$/ {
-  kept = field($0, "kept"); partMs[kept] = field($0, "frame_ms_median") + 0; order[++parts] = kept
+  kept = field($0, "kept"); partMs[kept] = field($0, "frame_ms_median") + 0
+  partCpu[kept] = field($0, "cpu_ms") + 0; order[++parts] = kept
   next
 }
 END {
@@ -133,13 +136,14 @@ END {
   printf "(frame = the listener with the ship, chase camera, clock, particles and scene graph, no drawing)\n"
 
   printf "\n2. Frame time in a real window (%d alternating rounds x %d frames; FPS median, min-max)\n", rounds, frames
-  printf "%-38s %9s %17s %12s\n", "run", "FPS", "spread", "frame ms"
+  printf "%-38s %9s %17s %10s %10s\n", "run", "FPS", "spread", "frame ms", "CPU ms"
   split("play scene hud cruise", m, " ")
   label["play"] = "game in play (ship idle)"; label["scene"] = "same scene, per-frame logic off"
   label["hud"] = "empty window, HUD only (floor)"; label["cruise"] = "game in play, cruising (thrust held)"
   for (i = 1; i <= 4; i++) {
     med[m[i]] = median(fps[m[i]])
-    printf "%-38s %9.1f %8.1f-%-8.1f %12.2f\n", label[m[i]], med[m[i]], minOf(fps[m[i]]), maxOf(fps[m[i]]), median(ms[m[i]])
+    medCpu[m[i]] = median(cpu[m[i]])
+    printf "%-38s %9.1f %8.1f-%-8.1f %10.2f %10.2f\n", label[m[i]], med[m[i]], minOf(fps[m[i]]), maxOf(fps[m[i]]), median(ms[m[i]]), medCpu[m[i]]
   }
   for (r = 0; r < rounds; r++) {
     if (byRound["play", r] > 0) pr = pr " " byRound["scene", r] / byRound["play", r]
@@ -148,6 +152,9 @@ END {
   logicRatio = med["scene"] / med["play"]; sceneRatio = med["hud"] / med["scene"]
   printf "frame-time ratio play / scene without logic: %.3f (rounds %.3f-%.3f)  goal <= 1.02: %s\n", logicRatio, minOf(pr), maxOf(pr), verdict(logicRatio <= 1.02)
   printf "frame-time ratio scene / HUD-only floor:     %.2f (rounds %.2f-%.2f)  goal <= 1.5:  %s\n", sceneRatio, minOf(sr), maxOf(sr), verdict(sceneRatio <= 1.5)
+  printf "same ratios in CPU time a frame (all threads, rasteriser included; steadier on a busy machine):\n"
+  printf "  play / scene %.3f, scene / HUD-only %.2f\n", medCpu["play"] / medCpu["scene"], medCpu["scene"] / medCpu["hud"]
+  printf "(FPS is frames over wall time of the timed frames; frame ms is the median frame; CPU ms is the process CPU time a frame)\n"
 
   su = median(startup)
   printf "\n3. Start-up, dialog Accept to the first title frame (median of %d runs)\n", split(startup, tmp, " ")
@@ -161,7 +168,7 @@ END {
 
   if (parts > 0) {
     printf "\n5. What each part costs to draw: the scene with only that part kept (one run each)\n"
-    printf "%-12s %10s %12s\n", "kept", "frame ms", "over none"
-    for (i = 1; i <= parts; i++) printf "%-12s %10.2f %12.2f\n", order[i], partMs[order[i]], partMs[order[i]] - partMs["none"]
+    printf "%-12s %10s %12s %10s %12s\n", "kept", "frame ms", "over none", "CPU ms", "over none"
+    for (i = 1; i <= parts; i++) printf "%-12s %10.2f %12.2f %10.2f %12.2f\n", order[i], partMs[order[i]], partMs[order[i]] - partMs["none"], partCpu[order[i]], partCpu[order[i]] - partCpu["none"]
   }
 }' "$OUT/logic.csv" "$OUT/frames.txt" $( [ -s "$OUT/parts.txt" ] && echo "$OUT/parts.txt" )
