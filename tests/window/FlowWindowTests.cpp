@@ -18,6 +18,10 @@ constexpr int TITLE_TEXT_MIN = 3000;
 constexpr int TITLE_NAME_TEXT_MIN = 1000;
 constexpr int CONTROLS_TEXT_MIN = 8000;
 constexpr int CLOCK_TEXT_MIN = 200;
+// A caption showing another number: one changed digit alone changes more pixels than this.
+constexpr int CAPTION_CHANGE_MIN = 40;
+// A still scene: stars and crates stay put, only a few particles flicker.
+constexpr double STILL_SCENE_CHANGE_MAX = 0.01;
 // An empty caption: at most a few stray pixels of the scene.
 constexpr int EMPTY_TEXT_MAX = 20;
 
@@ -84,10 +88,8 @@ TEST(FlowWindow, TitleControlsPlayClockResizeAndEsc)
     const Image still = session.waitForStillPicture(s::SKY);
     sleepFor(milliseconds(2200));
     const Image later = session.shot("05-play-later");
-    const double clockChange = later.difference(still, s::CLOCK_TEXT);
-    const double sceneChange = later.difference(still, s::SKY);
-    EXPECT_GT(clockChange, 1.5) << "the clock did not change";
-    EXPECT_GT(clockChange, 2 * sceneChange) << "the whole picture changed, not the clock";
+    EXPECT_GT(later.changedPixels(still, s::CLOCK_TEXT), CAPTION_CHANGE_MIN) << "the clock did not change";
+    EXPECT_LT(later.changedShare(still, s::SKY), STILL_SCENE_CHANGE_MAX) << "the whole picture changed, not the clock";
 
     // Narrower window, same height: with the aspect kept the picture is the middle of the
     // old one pixel for pixel; with a stale aspect it would be the old one squeezed.

@@ -133,6 +133,32 @@ double Image::difference(const Image& other, Region region) const
     return count ? sum / (3.0 * count) : 0.0;
 }
 
+int Image::changedPixels(const Image& other, Region region, int threshold) const
+{
+    if (other.w != w || other.h != h) return -1;
+    int x0, y0, x1, y1;
+    bounds(region, x0, y0, x1, y1);
+    int count = 0;
+    for (int y = y0; y < y1; ++y) {
+        for (int x = x0; x < x1; ++x) {
+            const Rgb a = at(x, y), b = other.at(x, y);
+            if (std::abs(a.r - b.r) > threshold || std::abs(a.g - b.g) > threshold ||
+                std::abs(a.b - b.b) > threshold)
+                ++count;
+        }
+    }
+    return count;
+}
+
+double Image::changedShare(const Image& other, Region region, int threshold) const
+{
+    int x0, y0, x1, y1;
+    bounds(region, x0, y0, x1, y1);
+    const long area = long(x1 - x0) * (y1 - y0);
+    const int changed = changedPixels(other, region, threshold);
+    return area > 0 && changed >= 0 ? double(changed) / area : 1.0;
+}
+
 Image Image::cropColumns(int x0, int width) const
 {
     Image out(width, h);

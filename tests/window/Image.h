@@ -44,6 +44,12 @@ public:
     // Mean absolute difference per channel, 0..255, over a region of two equal-size images.
     double difference(const Image& other, Region region = {0, 0, 1, 1}) const;
 
+    // Pixels in the region where some channel differs by more than the threshold: a caption
+    // that changes a digit changes a hundred or more, a still scene next to none.
+    int changedPixels(const Image& other, Region region, int threshold = 60) const;
+    // The same as a share of the region's pixels.
+    double changedShare(const Image& other, Region region, int threshold = 60) const;
+
     // The columns [x0, x0 + width) as an image of their own.
     Image cropColumns(int x0, int width) const;
     // The whole image squeezed or stretched to a new width (nearest neighbour).

@@ -16,6 +16,10 @@ constexpr auto EXIT_TIMEOUT = milliseconds(10000);
 constexpr int MESSAGE_MIN = 800;
 constexpr int COUNTDOWN_MIN = 800;
 constexpr int EMPTY_MAX = 50;
+// A caption showing another number: one changed digit alone changes more pixels than this.
+constexpr int CAPTION_CHANGE_MIN = 40;
+// A still scene: stars and crates stay put, only a few particles flicker.
+constexpr double STILL_SCENE_CHANGE_MAX = 0.01;
 
 std::string testName()
 {
@@ -70,12 +74,11 @@ TEST(JourneyWindow, PrecisionModeTurboAndClockThenEsc)
     // A second on, the countdown shows another number and the clock another second.
     sleepFor(milliseconds(1200));
     const Image later = session.shot("06-turbo-a-second-later");
-    const double countdownChange = later.difference(turbo, s::COUNTDOWN_LINE);
-    const double sceneChange = later.difference(turbo, s::SKY);
-    EXPECT_GT(countdownChange, 3.0) << "the countdown did not count";
-    EXPECT_GT(countdownChange, 2 * sceneChange) << "the whole picture changed, not the countdown";
+    EXPECT_GT(later.changedPixels(turbo, s::COUNTDOWN_LINE), CAPTION_CHANGE_MIN) << "the countdown did not count";
+    EXPECT_LT(later.changedShare(turbo, s::SKY), STILL_SCENE_CHANGE_MAX)
+        << "the whole picture changed, not the countdown";
     EXPECT_GT(later.warmTextPixels(s::MESSAGE_LINE), MESSAGE_MIN) << "the malus message went early";
-    EXPECT_GT(later.difference(play, s::CLOCK_TEXT), 1.5) << "the clock did not count";
+    EXPECT_GT(later.changedPixels(play, s::CLOCK_TEXT), CAPTION_CHANGE_MIN) << "the clock did not count";
 
     session.holdKey("Escape");
     const auto status = session.waitExit(EXIT_TIMEOUT);
