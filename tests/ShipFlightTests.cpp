@@ -17,6 +17,7 @@
 
 #include <cmath>
 #include <functional>
+#include <ostream>
 #include <limits>
 #include <set>
 #include <string>
@@ -181,6 +182,8 @@ struct UpsideDownCase {
     float rollDegrees;
     bool upsideDown;
 };
+// Failures name the case, not its bytes.
+void PrintTo(const UpsideDownCase& c, std::ostream* os) { *os << c.name; }
 
 class UpsideDownTest : public ShipTest, public ::testing::WithParamInterface<UpsideDownCase> {};
 
@@ -279,6 +282,7 @@ struct MalusCase {
     std::function<void(ShipTest&, Navicella&)> lookInForce;
     std::function<void(ShipTest&, Navicella&)> lookAfterEnd;
 };
+void PrintTo(const MalusCase& c, std::ostream* os) { *os << c.name; }
 
 class MalusTest : public ShipTest, public ::testing::WithParamInterface<MalusCase> {
 public:
@@ -473,6 +477,7 @@ struct ModeKeyCase {
     std::vector<int> modes;            // after each 0.5 s frame
     std::vector<std::string> captions;  // "MalusPanel" after each frame
 };
+void PrintTo(const ModeKeyCase& c, std::ostream* os) { *os << c.name; }
 
 class ModeKeyTest : public ShipTest, public ::testing::WithParamInterface<ModeKeyCase> {};
 
@@ -512,6 +517,7 @@ struct SpeedCase {
     std::function<void(World&)> hold;
     std::vector<int> speeds;  // after each frame
 };
+void PrintTo(const SpeedCase& c, std::ostream* os) { *os << c.name; }
 
 std::vector<int> ramp(int from, int to, int step, int keptFrames)
 {
@@ -570,6 +576,7 @@ struct ControlCase {
     std::function<Ogre::Quaternion(const Ogre::Quaternion&)> turned;
     Ogre::Vector3 localShift;
 };
+void PrintTo(const ControlCase& c, std::ostream* os) { *os << c.name; }
 
 constexpr float START_PITCH = 0.3f;
 
@@ -637,6 +644,7 @@ struct LockedCase {
     int speedAfter;  // coasting only
     bool testKeysWork;
 };
+void PrintTo(const LockedCase& c, std::ostream* os) { *os << c.name; }
 
 class LockedTest : public ShipTest, public ::testing::WithParamInterface<LockedCase> {};
 
@@ -707,6 +715,7 @@ struct TestKeyCase {
     std::vector<OIS::KeyCode> held;
     bool Navicella::*expected;
 };
+void PrintTo(const TestKeyCase& c, std::ostream* os) { *os << c.name; }
 
 class TestKeyTest : public ShipTest, public ::testing::WithParamInterface<TestKeyCase> {};
 
@@ -775,6 +784,7 @@ struct WrapCase {
     Ogre::Vector3 start;
     std::vector<Ogre::Vector3> after;  // one per frame
 };
+void PrintTo(const WrapCase& c, std::ostream* os) { *os << c.name; }
 
 class WrapTest : public ShipTest, public ::testing::WithParamInterface<WrapCase> {};
 

@@ -24,6 +24,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -133,6 +134,8 @@ struct PickupCase {
     bool Navicella::*malus;
     const char* message;
 };
+// Failures name the case, not its bytes.
+void PrintTo(const PickupCase& c, std::ostream* os) { *os << c.name; }
 
 class PickupTest : public RulesTest, public ::testing::WithParamInterface<PickupCase> {};
 
@@ -281,6 +284,7 @@ struct MalusOverMalusCase {
     bool Navicella::*second;
     const char* message;
 };
+void PrintTo(const MalusOverMalusCase& c, std::ostream* os) { *os << c.name; }
 
 class MalusOverMalusTest : public RulesTest, public ::testing::WithParamInterface<MalusOverMalusCase> {};
 
@@ -330,6 +334,7 @@ struct DeliveryCase {
     int framesHeld;
     int delivered;  // marker index, or -1
 };
+void PrintTo(const DeliveryCase& c, std::ostream* os) { *os << c.name; }
 
 class DeliveryTest : public RulesTest, public ::testing::WithParamInterface<DeliveryCase> {};
 
@@ -530,6 +535,7 @@ struct FinaleCase {
     int escFrame;  // frame after the set-up at which Esc is held, or 0
     int endFrame;  // frame after the set-up whose frame returns false
 };
+void PrintTo(const FinaleCase& c, std::ostream* os) { *os << c.name; }
 
 class FinaleTest : public RulesTest, public ::testing::WithParamInterface<FinaleCase> {};
 
