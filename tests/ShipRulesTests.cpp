@@ -228,6 +228,19 @@ INSTANTIATE_TEST_SUITE_P(
                    nullptr, ""}),
     [](const auto& info) { return std::string(info.param.name); });
 
+TEST_F(RulesTest, AbsorptionAdvancesPerFrameEvenWithZeroElapsedTime)
+{
+    placeNearShip("cassa3");
+    world.mouse.hold(OIS::MB_Left);
+    testing::internal::CaptureStdout();
+    step();
+    world.mouse.releaseAll();
+    steps(ABSORPTION_FRAMES, 0.0f);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "Cassa\n");
+    EXPECT_FALSE(ship.crateShrinking);
+    EXPECT_EQ(node("cassa3")->getParent(), nullptr);
+}
+
 TEST_F(RulesTest, CratesNeverDrawnDoNotCountAsStandingAtTheOrigin)
 {
     ship.shipNode->setPosition(0, 0, 0);
