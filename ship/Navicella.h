@@ -11,7 +11,7 @@
 #include <cstdint>
 #include <string>
 
-class Navicella : public SceneObject {
+class Navicella final : public SceneObject {
 public:
     Navicella(std::string name, Ogre::SceneManager* sceneMgr, bool* markerFlags);
     ~Navicella();
