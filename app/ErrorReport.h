@@ -2,8 +2,6 @@
 // a wait for Enter so the player can read it before the window of the terminal goes away.
 #pragma once
 
-namespace Ogre {
-class Exception;
-}
+#include <string>
 
-void reportFatalError(const Ogre::Exception& error);
+void reportFatalError(const std::string& fullDescription);

@@ -85,12 +85,28 @@ void PApplication::addResourceLocations()
     for (const auto& section : config.getSettingsBySection()) {
         for (const auto& entry : section.second) {
             groups.addResourceLocation(entry.second, entry.first, section.first, false);
+            // The engine only logs a folder that is not there, and the game would start
+            // without its media: a location that does not exist is a fatal error here.
+            if (!std::filesystem::exists(entry.second)) {
+                OGRE_EXCEPT(Ogre::Exception::ERR_FILE_NOT_FOUND,
+                            "Cannot find resource location '" + entry.second + "' of group '" +
+                                section.first + "' listed in " + resourcePath + RESOURCES_FILE + ".",
+                            "PApplication::addResourceLocations");
+            }
         }
     }
 }
 
 bool PApplication::openWindow()
 {
+    // Without a render system the dialog opens with nothing to choose and can never be
+    // accepted: the game would wait forever.
+    if (root->getAvailableRenderers().empty()) {
+        OGRE_EXCEPT(Ogre::Exception::ERR_ITEM_NOT_FOUND,
+                    "No render system could be loaded: check " + resourcePath + PLUGINS_FILE +
+                        " (it must load RenderSystem_GL).",
+                    "PApplication::openWindow");
+    }
     keepOrResetSavedSettings();
     if (!root->showConfigDialog(OgreBites::getNativeConfigDialog())) return false;
     window = root->initialise(true, WINDOW_TITLE);
@@ -103,13 +119,15 @@ void PApplication::keepOrResetSavedSettings()
 {
     // The dialog restores ogre.cfg before it opens and fails on an option this engine does
     // not have; the game could then never start until the player deleted the file by hand.
-    // Without the file the dialog would open with no render system chosen. Either way the
-    // shipped defaults go back in place, so the dialog opens ready to accept.
+    // Without the file, or with one naming no render system, the dialog would open with
+    // nothing chosen. In every such case the shipped defaults go back in place, so the
+    // dialog opens ready to accept.
     const std::string saved = resourcePath + CONFIG_FILE;
     bool usable = std::filesystem::exists(saved);
     if (usable) {
         try {
-            root->restoreConfig();
+            // False when the file names no render system this engine has.
+            usable = root->restoreConfig();
         } catch (const Ogre::InvalidParametersException&) {
             usable = false;
         }

@@ -5,15 +5,26 @@
 
 #include <OgreException.h>
 
+#include <optional>
+#include <string>
+
 int main()
 {
-    try {
+    std::optional<std::string> fatalError;
+    {
         PApplication app;
-        app.run();
-        return 0;
-    } catch (const Ogre::Exception& error) {
-        // The application object is already gone here: the engine has shut down.
-        reportFatalError(error);
+        try {
+            app.run();
+        } catch (const Ogre::Exception& error) {
+            // Read now: the description may point into a plug-in that shutting the engine
+            // down unloads.
+            fatalError = error.getFullDescription();
+        }
+    }
+    // The application object is gone here and the engine has shut down.
+    if (fatalError) {
+        reportFatalError(*fatalError);
         return 1;
     }
+    return 0;
 }

@@ -2,6 +2,7 @@
 // gate, the portal opens, fireworks go off, and the game ends when the animation has run.
 #include "flow/PFrameListener.h"
 
+#include "world/CheckedMedia.h"
 #include "world/MediaNames.h"
 #include "world/SceneNames.h"
 
@@ -48,7 +49,7 @@ void PFrameListener::setUpFinale(Ogre::AnimationState* finale)
 
     Ogre::SceneNode* victoryNode =
         root->createChildSceneNode(VICTORY_SPOT, Ogre::Quaternion::IDENTITY);
-    victoryNode->attachObject(sceneMgr->createParticleSystem(VICTORY_EFFECT, media::VICTORY_TEMPLATE));
+    victoryNode->attachObject(createParticleSystem(sceneMgr, VICTORY_EFFECT, media::VICTORY_TEMPLATE));
     victoryNode->scale(VICTORY_SCALE, VICTORY_SCALE, VICTORY_SCALE);
 
     finale->setEnabled(true);

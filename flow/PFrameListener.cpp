@@ -79,9 +79,11 @@ void PFrameListener::openInputDevices()
 
 void PFrameListener::finishSetUp()
 {
-    // The one step that can throw comes first: a constructor that throws runs no destructor,
-    // so nothing may be registered or allocated before it.
+    // The steps that can throw come first: a constructor that throws runs no destructor,
+    // so nothing may be registered or allocated before them. The controls overlay is looked
+    // up again at the first Enter; media without it must fail here, before the title shows.
     screenOverlay = findOverlay(media::TITLE_OVERLAY);
+    findOverlay(media::CONTROLS_OVERLAY);
     windowResized(window);
     OgreBites::WindowEventUtilities::addWindowEventListener(window, this);
     finaleStarted = false;

@@ -2,7 +2,7 @@
 #include "ship/Navicella.h"
 
 #include "ship/ShipTuning.h"
-#include "world/Materials.h"
+#include "world/CheckedMedia.h"
 #include "world/MediaNames.h"
 #include "world/SceneNames.h"
 
@@ -55,31 +55,31 @@ Navicella::Navicella(std::string name, Ogre::SceneManager* sceneMgr, bool* marke
 
     pigNode = shipNode->createChildSceneNode(PIG_NODE, Ogre::Vector3::ZERO,
                                              Ogre::Quaternion::IDENTITY);
-    pigEntity = sceneMgr->createEntity(PIG_ENTITY, media::PIG_MESH);
+    pigEntity = createEntity(sceneMgr, PIG_ENTITY, media::PIG_MESH);
     pigNode->attachObject(pigEntity);
     pigNode->setVisible(false, true);
 
-    shipEntity = sceneMgr->createEntity(this->name, media::SHIP_MESH);
+    shipEntity = createEntity(sceneMgr, this->name, media::SHIP_MESH);
     shipNode->attachObject(shipEntity);
 
     ghostNode = shipNode->createChildSceneNode(GHOST_OFFSET, Ogre::Quaternion::IDENTITY);
-    Ogre::Entity* ghostCrate = sceneMgr->createEntity(GHOST_CRATE_ENTITY, media::CRATE_MESH);
+    Ogre::Entity* ghostCrate = createEntity(sceneMgr, GHOST_CRATE_ENTITY, media::CRATE_MESH);
     applyMaterial(ghostCrate, media::CRATE_MATERIAL);
     ghostCrateNode = ghostNode->createChildSceneNode(Ogre::Vector3::ZERO, Ogre::Quaternion::IDENTITY);
     ghostCrateNode->attachObject(ghostCrate);
     ghostCrateNode->setVisible(false, true);
     ghostNode->scale(GHOST_START_SCALE, GHOST_START_SCALE, GHOST_START_SCALE);
 
-    ghostFire = sceneMgr->createParticleSystem(GHOST_FIRE, media::FIRE_TEMPLATE);
-    pickFire = sceneMgr->createParticleSystem(PICK_FIRE, media::FIRE_TEMPLATE);
+    ghostFire = createParticleSystem(sceneMgr, GHOST_FIRE, media::FIRE_TEMPLATE);
+    pickFire = createParticleSystem(sceneMgr, PICK_FIRE, media::FIRE_TEMPLATE);
     for (int i = 0; i < 4; ++i) {
-        trailsSx[i] = sceneMgr->createParticleSystem(TRAILS_SX[i], media::TRAIL_TEMPLATE);
+        trailsSx[i] = createParticleSystem(sceneMgr, TRAILS_SX[i], media::TRAIL_TEMPLATE);
     }
     for (int i = 0; i < 4; ++i) {
-        trailsDx[i] = sceneMgr->createParticleSystem(TRAILS_DX[i], media::TRAIL_TEMPLATE);
+        trailsDx[i] = createParticleSystem(sceneMgr, TRAILS_DX[i], media::TRAIL_TEMPLATE);
     }
-    turboSx = sceneMgr->createParticleSystem(TURBO_SX, media::TRAIL_TEMPLATE);
-    turboDx = sceneMgr->createParticleSystem(TURBO_DX, media::TRAIL_TEMPLATE);
+    turboSx = createParticleSystem(sceneMgr, TURBO_SX, media::TRAIL_TEMPLATE);
+    turboDx = createParticleSystem(sceneMgr, TURBO_DX, media::TRAIL_TEMPLATE);
 
     turboDxNode = shipNode->createChildSceneNode(TURBO_DX_OFFSET, Ogre::Quaternion::IDENTITY);
     turboSxNode = shipNode->createChildSceneNode(TURBO_SX_OFFSET, Ogre::Quaternion::IDENTITY);

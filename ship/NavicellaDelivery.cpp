@@ -4,7 +4,7 @@
 
 #include "app/PApplication.h"
 #include "ship/ShipTuning.h"
-#include "world/Materials.h"
+#include "world/CheckedMedia.h"
 #include "world/MediaNames.h"
 #include "world/NodePosition.h"
 #include "world/ObjectKind.h"

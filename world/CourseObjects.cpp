@@ -1,7 +1,7 @@
 // Stage 2 of the world: the central ring, 30 crates and 25 look-alike malus boxes at random
 // places; only the kind code in each entity's query flags tells a box from a crate.
 #include "app/PApplication.h"
-#include "world/Materials.h"
+#include "world/CheckedMedia.h"
 #include "world/MediaNames.h"
 #include "world/ObjectKind.h"
 
@@ -46,7 +46,7 @@ void placeBox(Ogre::SceneManager* sceneMgr, const std::string& nodeName,
     const Ogre::Vector3 position = randomPosition();
     Ogre::SceneNode* node = sceneMgr->getRootSceneNode()->createChildSceneNode(
         nodeName, position, Ogre::Quaternion::IDENTITY);
-    Ogre::Entity* entity = sceneMgr->createEntity(entityName, media::CRATE_MESH);
+    Ogre::Entity* entity = createEntity(sceneMgr, entityName, media::CRATE_MESH);
     applyMaterial(entity, media::CRATE_MATERIAL);
     entity->setQueryFlags(kind);
     node->attachObject(entity);
@@ -58,7 +58,7 @@ void PApplication::createCourseObjects()
 {
     Ogre::SceneNode* ringNode = sceneMgr->getRootSceneNode()->createChildSceneNode(
         RING_NODE, Ogre::Vector3::ZERO, Ogre::Quaternion::IDENTITY);
-    Ogre::Entity* ring = sceneMgr->createEntity(RING_ENTITY, media::RING_MESH);
+    Ogre::Entity* ring = createEntity(sceneMgr, RING_ENTITY, media::RING_MESH);
     applyMaterial(ring, media::METAL_MATERIAL);
     ringNode->attachObject(ring);
     ringNode->scale(RING_SCALE);

@@ -1,7 +1,7 @@
 // Stage 3 of the world: the spinning "Stargate" group with 24 mission markers on a circle,
 // up to 12 of them already visited, two gate rings and the portal kept hidden for the finale.
 #include "app/PApplication.h"
-#include "world/Materials.h"
+#include "world/CheckedMedia.h"
 #include "world/MediaNames.h"
 #include "world/ObjectKind.h"
 #include "world/SceneNames.h"
@@ -53,7 +53,7 @@ void PApplication::createMissionMarkers()
             Ogre::Vector3(MARKER_CIRCLE_RADIUS * Ogre::Math::Cos(theta, false),
                           MARKER_CIRCLE_RADIUS * Ogre::Math::Sin(theta, false), 0),
             Ogre::Quaternion::IDENTITY);
-        Ogre::Entity* marker = sceneMgr->createEntity(scene::MARKER_ENTITY_PREFIX + index,
+        Ogre::Entity* marker = createEntity(sceneMgr, scene::MARKER_ENTITY_PREFIX + index,
                                                       media::MARKER_MESH);
         // Once twelve are green no more values are drawn.
         const bool startsVisited =
@@ -71,15 +71,15 @@ void PApplication::createMissionMarkers()
     }
 
     // Entity first, then node, for each gate.
-    Ogre::Entity* gate2 = sceneMgr->createEntity("stargate2", media::STARGATE2_MESH);
+    Ogre::Entity* gate2 = createEntity(sceneMgr, "stargate2", media::STARGATE2_MESH);
     applyMaterial(gate2, media::METAL_MATERIAL);
     scratchNode = placeGate(stargateNode->createChildSceneNode(), gate2);
 
-    Ogre::Entity* gate1 = sceneMgr->createEntity("stargate1", media::STARGATE1_MESH);
+    Ogre::Entity* gate1 = createEntity(sceneMgr, "stargate1", media::STARGATE1_MESH);
     applyMaterial(gate1, media::METAL_MATERIAL);
     scratchNode = placeGate(stargateNode->createChildSceneNode(), gate1);
 
-    Ogre::Entity* portal = sceneMgr->createEntity("portale", media::PORTAL_MESH);
+    Ogre::Entity* portal = createEntity(sceneMgr, "portale", media::PORTAL_MESH);
     applyMaterial(portal, media::PORTAL_MATERIAL);
     scratchNode = placeGate(stargateNode->createChildSceneNode(
                                 scene::PORTAL_NODE, Ogre::Vector3::ZERO, Ogre::Quaternion::IDENTITY),

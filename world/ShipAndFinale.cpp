@@ -3,6 +3,7 @@
 #include "app/PApplication.h"
 #include "flow/ExtendedCamera.h"
 #include "ship/Navicella.h"
+#include "world/CheckedMedia.h"
 #include "world/MediaNames.h"
 #include "world/SceneNames.h"
 
@@ -30,7 +31,7 @@ void PApplication::createShipAndFinale()
     chaseCamera = new ExtendedCamera(scene::CHASE_CAMERA_NAME, sceneMgr, camera);
 
     Ogre::SceneNode* root = sceneMgr->getRootSceneNode();
-    Ogre::Entity* backdrop = sceneMgr->createEntity(BACKDROP_ENTITY, media::BACKDROP_MESH);
+    Ogre::Entity* backdrop = createEntity(sceneMgr, BACKDROP_ENTITY, media::BACKDROP_MESH);
     Ogre::SceneNode* backdropNode = root->createChildSceneNode();
     backdropNode->attachObject(backdrop);
     backdropNode->scale(BACKDROP_SCALE, BACKDROP_SCALE, BACKDROP_SCALE);
@@ -48,4 +49,7 @@ void PApplication::createShipAndFinale()
 
     // Left disabled: the carrier stays put until the finale enables it.
     finaleAnimState = sceneMgr->createAnimationState(scene::FINALE_ANIMATION);
+    // The fireworks are made only at the very end; media that lack them must not let a
+    // player fly a whole mission to meet the error there.
+    requireParticleTemplate(media::VICTORY_TEMPLATE);
 }
