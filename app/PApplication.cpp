@@ -1,6 +1,7 @@
 // Start-up in a fixed order, the render loop, and the shutdown of what the application owns.
 #include "app/PApplication.h"
 
+#include "app/PluginResidency.h"
 #include "app/WindowMessagePump.h"
 #include "flow/ExtendedCamera.h"
 #include "flow/PFrameListener.h"
@@ -72,6 +73,7 @@ void PApplication::createRoot()
     // own lines: a log of our own, file only, made before the root takes it over.
     logManager = new Ogre::LogManager;
     logManager->createLog(resourcePath + LOG_FILE, true, false, false);
+    keepPluginsLoaded(resourcePath + PLUGINS_FILE);
     root = new Ogre::Root(resourcePath + PLUGINS_FILE, resourcePath + CONFIG_FILE, "");
     // Overlay scripts are parsed only if the overlay system exists before the groups are initialised.
     overlaySystem = new Ogre::OverlaySystem;

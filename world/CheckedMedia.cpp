@@ -5,6 +5,8 @@
 #include <OgreException.h>
 #include <OgreMaterialManager.h>
 #include <OgreMesh.h>
+#include <OgreMeshManager.h>
+#include <OgreMeshSerializer.h>
 #include <OgreParticleSystem.h>
 #include <OgreParticleSystemManager.h>
 #include <OgreSceneManager.h>
@@ -13,19 +15,39 @@
 namespace {
 void requireMaterial(const std::string& material, const std::string& user)
 {
-    if (!Ogre::MaterialManager::getSingleton().resourceExists(material)) {
+    // Only a material a script defined counts: a particle template that names a missing one
+    // gets a blank stand-in of that name from the engine, with nothing but plain white in it.
+    Ogre::MaterialPtr found = Ogre::MaterialManager::getSingleton().getByName(material);
+    if (!found || found->getOrigin().empty()) {
         OGRE_EXCEPT(Ogre::Exception::ERR_ITEM_NOT_FOUND,
                     "Cannot find material '" + material + "' for '" + user + "'.", "requireMaterial");
     }
 }
+
+// A mesh forgets the name of a material it cannot find while it loads, so the check has to
+// happen as the name is read.
+class MeshMaterialCheck : public Ogre::MeshSerializerListener {
+public:
+    void processMaterialName(Ogre::Mesh* mesh, Ogre::String* name) override
+    {
+        requireMaterial(*name, mesh->getName());
+    }
+    void processSkeletonName(Ogre::Mesh*, Ogre::String*) override {}
+    void processMeshCompleted(Ogre::Mesh*) override {}
+};
 }  // namespace
 
 Ogre::Entity* createEntity(Ogre::SceneManager* sceneMgr, const std::string& name,
                            const std::string& mesh)
 {
+    static MeshMaterialCheck materialCheck;
+    Ogre::MeshManager::getSingleton().setListener(&materialCheck);
     Ogre::Entity* entity = sceneMgr->createEntity(name, mesh);
     for (const Ogre::SubMesh* part : entity->getMesh()->getSubMeshes()) {
-        requireMaterial(part->getMaterialName(), mesh);
+        if (!part->getMaterial()) {
+            OGRE_EXCEPT(Ogre::Exception::ERR_ITEM_NOT_FOUND,
+                        "A part of mesh '" + mesh + "' has no material.", "createEntity");
+        }
     }
     return entity;
 }
