@@ -54,6 +54,7 @@ TEST(SceneBasicsTest, SceneManagerCameraViewportAndHud)
     PApplicationTestAccess::createSceneBasics(world.app);
     Ogre::SceneManager* sceneMgr = world.sceneMgr();
     EXPECT_EQ(sceneMgr->getName(), "Project SceneManager");
+    EXPECT_EQ(sceneMgr->getTypeName(), "DefaultSceneManager");
     Ogre::Camera* camera = world.camera();
     EXPECT_EQ(camera->getName(), "Camera");
     EXPECT_FLOAT_EQ(camera->getNearClipDistance(), 2.0f);

@@ -23,10 +23,12 @@ const Ogre::Vector3 LIGHT_DIRECTION(-0.5f, -0.5f, 0.0f);
 
 void PApplication::createSceneBasics()
 {
-    // The far-exterior type the game asks for maps to the engine's default manager here,
-    // which is what asking by type gives as well, minus the deprecation.
-    sceneMgr = root->createSceneManager(Ogre::DefaultSceneManagerFactory::FACTORY_TYPE_NAME,
-                                        SCENE_MANAGER_NAME);
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wdeprecated-declarations"
+    // Asked for by type, as the game always has; this engine answers every type with its
+    // default scene manager.
+    sceneMgr = root->createSceneManager(Ogre::ST_EXTERIOR_REAL_FAR, SCENE_MANAGER_NAME);
+#pragma GCC diagnostic pop
     // Overlays are drawn only through the scene manager's render queue.
     sceneMgr->addRenderQueueListener(overlaySystem);
 
