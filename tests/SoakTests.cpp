@@ -1,5 +1,5 @@
 // One hour of game time with random keys and buttons held: nothing may crash or throw, the ship
-// must stay a finite point inside the world cube, and resident memory must stay flat.
+// must stay a finite point, and resident memory must stay flat once the game has warmed up.
 //
 // KORVANE_SOAK_FRAMES sets the number of frames of 1/60 s; the default, 216000, is one hour.
 // The sanitizer build runs the same soak for its reports but skips the memory measure, since
