@@ -23,14 +23,6 @@ std::string lower(std::string text)
     return text;
 }
 
-std::string testName()
-{
-    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    std::string name = std::string(info->test_suite_name()) + "." + info->name();
-    std::replace(name.begin(), name.end(), '/', '_');
-    return name;
-}
-
 // What a broken start-up did, watched from launch until it ended or ran out of time.
 struct Outcome {
     std::optional<int> status;
@@ -180,7 +172,7 @@ class FatalFault : public ::testing::TestWithParam<FaultCase> {};
 TEST_P(FatalFault, EndsWithTheErrorLineAndStatusOne)
 {
     const FaultCase& fault = GetParam();
-    RunFolder folder(testName());
+    RunFolder folder(currentTestName());
     ASSERT_TRUE(fault.breakFolder(folder)) << "nothing to break for '" << fault.name
                                            << "': the run folder does not have it";
     GameSession session(folder, fault.display);
@@ -235,7 +227,7 @@ class SettingsFault : public ::testing::TestWithParam<SettingsCase> {};
 TEST_P(SettingsFault, StillOpensTheDialog)
 {
     const SettingsCase& fault = GetParam();
-    RunFolder folder(testName());
+    RunFolder folder(currentTestName());
     fault.breakFolder(folder);
     GameSession session(folder);
     ASSERT_TRUE(session.serverReady());

@@ -11,25 +11,14 @@ namespace s = window::screens;
 
 namespace {
 
-constexpr auto EXIT_TIMEOUT = milliseconds(10000);
 // Text-like pixels that a screen overlay's lines give at 1024 x 768 are in the thousands;
 // the scene behind (stars, the ship's highlights) gives a few hundred.
 constexpr int TITLE_TEXT_MIN = 3000;
 constexpr int TITLE_NAME_TEXT_MIN = 1000;
 constexpr int CONTROLS_TEXT_MIN = 8000;
 constexpr int CLOCK_TEXT_MIN = 200;
-// A caption showing another number: one changed digit alone changes more pixels than this.
-constexpr int CAPTION_CHANGE_MIN = 40;
-// A still scene: stars and crates stay put, only a few particles flicker.
-constexpr double STILL_SCENE_CHANGE_MAX = 0.01;
 // An empty caption: at most a few stray pixels of the scene.
 constexpr int EMPTY_TEXT_MAX = 20;
-
-std::string testName()
-{
-    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    return std::string(info->test_suite_name()) + "." + info->name();
-}
 
 void expectDrawn(const Image& image, const char* what)
 {
@@ -42,7 +31,7 @@ void expectDrawn(const Image& image, const char* what)
 
 TEST(FlowWindow, TitleControlsPlayClockResizeAndEsc)
 {
-    RunFolder folder(testName());
+    RunFolder folder(currentTestName());
     GameSession session(folder);
     ASSERT_TRUE(session.serverReady());
     ASSERT_TRUE(session.startToTitle()) << session.ogreLogTail();
@@ -88,8 +77,8 @@ TEST(FlowWindow, TitleControlsPlayClockResizeAndEsc)
     const Image still = session.waitForStillPicture(s::SKY);
     sleepFor(milliseconds(2200));
     const Image later = session.shot("05-play-later");
-    EXPECT_GT(later.changedPixels(still, s::CLOCK_TEXT), CAPTION_CHANGE_MIN) << "the clock did not change";
-    EXPECT_LT(later.changedShare(still, s::SKY), STILL_SCENE_CHANGE_MAX) << "the whole picture changed, not the clock";
+    EXPECT_GT(later.changedPixels(still, s::CLOCK_TEXT), s::CAPTION_CHANGE_MIN) << "the clock did not change";
+    EXPECT_LT(later.changedShare(still, s::SKY), s::STILL_SCENE_CHANGE_MAX) << "the whole picture changed, not the clock";
 
     // Narrower window, same height: with the aspect kept the picture is the middle of the
     // old one pixel for pixel; with a stale aspect it would be the old one squeezed.
@@ -117,10 +106,5 @@ TEST(FlowWindow, TitleControlsPlayClockResizeAndEsc)
     EXPECT_GT(large.litShare({0.85f, 0.85f, 1.0f, 1.0f}), 0.3) << "the new area is not drawn";
 
     session.holdKey("Escape");
-    const auto status = session.waitExit(EXIT_TIMEOUT);
-    ASSERT_TRUE(status.has_value()) << "still running 10 s after Esc";
-    EXPECT_EQ(*status, 0);
-    EXPECT_EQ(session.standardOutput(), "");
-    EXPECT_EQ(session.standardError(), "");
-    EXPECT_TRUE(processesWorkingIn(folder.path()).empty());
+    expectQuietNormalEnd(session, folder);
 }

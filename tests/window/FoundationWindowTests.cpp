@@ -8,14 +8,6 @@ using namespace window;
 
 namespace {
 
-constexpr auto EXIT_TIMEOUT = milliseconds(10000);
-
-std::string testName()
-{
-    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    return std::string(info->test_suite_name()) + "." + info->name();
-}
-
 void expectNothingLeftBehind(GameSession& session)
 {
     EXPECT_TRUE(processesWorkingIn(session.folder().path()).empty())
@@ -26,7 +18,7 @@ void expectNothingLeftBehind(GameSession& session)
 
 TEST(FoundationWindow, AcceptedDialogOpensTheGameWindowAndEscEndsWithZero)
 {
-    RunFolder folder(testName());
+    RunFolder folder(currentTestName());
     GameSession session(folder);
     ASSERT_TRUE(session.serverReady());
     session.launch();
@@ -56,7 +48,7 @@ TEST(FoundationWindow, AcceptedDialogOpensTheGameWindowAndEscEndsWithZero)
 
 TEST(FoundationWindow, ClosingTheWindowEndsWithZero)
 {
-    RunFolder folder(testName());
+    RunFolder folder(currentTestName());
     GameSession session(folder);
     ASSERT_TRUE(session.serverReady());
     ASSERT_TRUE(session.startToTitle()) << session.ogreLogTail();
@@ -71,7 +63,7 @@ TEST(FoundationWindow, ClosingTheWindowEndsWithZero)
 
 TEST(FoundationWindow, CancelledDialogEndsWithZeroAndNoOutput)
 {
-    RunFolder folder(testName());
+    RunFolder folder(currentTestName());
     GameSession session(folder);
     ASSERT_TRUE(session.serverReady());
     session.launch();

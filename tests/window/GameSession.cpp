@@ -1,6 +1,9 @@
 // The harness's moves, each with a deadline so that a stuck game fails a test instead of hanging it.
 #include "tests/window/GameSession.h"
 
+#include <gtest/gtest.h>
+
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 #include <vector>
@@ -227,6 +230,24 @@ std::string GameSession::ogreLogTail(int lines) const
     for (std::size_t i = all.size() > std::size_t(lines) ? all.size() - lines : 0; i < all.size(); ++i)
         tail += all[i] + "\n";
     return tail;
+}
+
+std::string currentTestName()
+{
+    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    std::string name = std::string(info->test_suite_name()) + "." + info->name();
+    std::replace(name.begin(), name.end(), '/', '_');
+    return name;
+}
+
+void expectQuietNormalEnd(GameSession& session, const RunFolder& folder)
+{
+    const auto status = session.waitExit(EXIT_TIMEOUT);
+    ASSERT_TRUE(status.has_value()) << "still running " << EXIT_TIMEOUT.count() << " ms later";
+    EXPECT_EQ(*status, 0);
+    EXPECT_EQ(session.standardOutput(), "");
+    EXPECT_EQ(session.standardError(), "");
+    EXPECT_TRUE(processesWorkingIn(folder.path()).empty());
 }
 
 }  // namespace window

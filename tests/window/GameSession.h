@@ -17,6 +17,9 @@ namespace window {
 
 using std::chrono::milliseconds;
 
+// How long a normal end may take after the key or the close request that asks for it.
+constexpr milliseconds EXIT_TIMEOUT(10000);
+
 constexpr const char* DIALOG_TITLE = "Rendering Settings";
 constexpr const char* GAME_WINDOW_TITLE = "OGRE Render Window";
 
@@ -84,5 +87,11 @@ private:
 
 // The exact line the game writes for a fatal engine error, without the description.
 constexpr const char* ERROR_PREFIX = "An exception has occured: ";
+
+// The running test's full name, fit for a folder: it names the scratch copy and the shots.
+std::string currentTestName();
+
+// A normal end within EXIT_TIMEOUT: status 0, nothing printed, nothing left running.
+void expectQuietNormalEnd(GameSession& session, const RunFolder& folder);
 
 }  // namespace window

@@ -11,21 +11,10 @@ namespace s = window::screens;
 
 namespace {
 
-constexpr auto EXIT_TIMEOUT = milliseconds(10000);
 // Orange message pixels: a one-word message gives thousands, a clear line none.
 constexpr int MESSAGE_MIN = 800;
 constexpr int COUNTDOWN_MIN = 800;
 constexpr int EMPTY_MAX = 50;
-// A caption showing another number: one changed digit alone changes more pixels than this.
-constexpr int CAPTION_CHANGE_MIN = 40;
-// A still scene: stars and crates stay put, only a few particles flicker.
-constexpr double STILL_SCENE_CHANGE_MAX = 0.01;
-
-std::string testName()
-{
-    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    return std::string(info->test_suite_name()) + "." + info->name();
-}
 
 // Title, Enter, controls, Enter past the lockout: the first frames of play.
 bool enterPlay(GameSession& session)
@@ -44,7 +33,7 @@ bool enterPlay(GameSession& session)
 
 TEST(JourneyWindow, PrecisionModeTurboAndClockThenEsc)
 {
-    RunFolder folder(testName());
+    RunFolder folder(currentTestName());
     GameSession session(folder);
     ASSERT_TRUE(session.serverReady());
     ASSERT_TRUE(enterPlay(session)) << session.ogreLogTail();
@@ -74,25 +63,20 @@ TEST(JourneyWindow, PrecisionModeTurboAndClockThenEsc)
     // A second on, the countdown shows another number and the clock another second.
     sleepFor(milliseconds(1200));
     const Image later = session.shot("06-turbo-a-second-later");
-    EXPECT_GT(later.changedPixels(turbo, s::COUNTDOWN_LINE), CAPTION_CHANGE_MIN) << "the countdown did not count";
-    EXPECT_LT(later.changedShare(turbo, s::SKY), STILL_SCENE_CHANGE_MAX)
+    EXPECT_GT(later.changedPixels(turbo, s::COUNTDOWN_LINE), s::CAPTION_CHANGE_MIN) << "the countdown did not count";
+    EXPECT_LT(later.changedShare(turbo, s::SKY), s::STILL_SCENE_CHANGE_MAX)
         << "the whole picture changed, not the countdown";
     EXPECT_GT(later.warmTextPixels(s::MESSAGE_LINE), MESSAGE_MIN) << "the malus message went early";
-    EXPECT_GT(later.changedPixels(play, s::CLOCK_TEXT), CAPTION_CHANGE_MIN) << "the clock did not count";
+    EXPECT_GT(later.changedPixels(play, s::CLOCK_TEXT), s::CAPTION_CHANGE_MIN) << "the clock did not count";
 
     session.holdKey("Escape");
-    const auto status = session.waitExit(EXIT_TIMEOUT);
-    ASSERT_TRUE(status.has_value()) << "still running 10 s after Esc";
-    EXPECT_EQ(*status, 0);
     // No pickups and no deliveries: nothing for the game to print.
-    EXPECT_EQ(session.standardOutput(), "");
-    EXPECT_EQ(session.standardError(), "");
-    EXPECT_TRUE(processesWorkingIn(folder.path()).empty());
+    expectQuietNormalEnd(session, folder);
 }
 
 TEST(JourneyWindow, ClosingTheWindowInPlayEndsWithZero)
 {
-    RunFolder folder(testName());
+    RunFolder folder(currentTestName());
     GameSession session(folder);
     ASSERT_TRUE(session.serverReady());
     ASSERT_TRUE(enterPlay(session)) << session.ogreLogTail();

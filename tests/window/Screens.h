@@ -23,6 +23,11 @@ constexpr Region SCENE{0.0f, 0.12f, 1.0f, 1.0f};
 // engine trails, so it changes only when the camera moves.
 constexpr Region SKY{0.0f, 0.12f, 1.0f, 0.33f};
 
+// A caption showing another number: one changed digit alone changes more pixels than this.
+constexpr int CAPTION_CHANGE_MIN = 40;
+// A still scene: stars and crates stay put, only a few particles flicker.
+constexpr double STILL_SCENE_CHANGE_MAX = 0.01;
+
 }  // namespace window::screens
 
 namespace window::screens {
