@@ -1,7 +1,7 @@
 // Bench-only program: brings the engine up the way the game does, minus the dialog, and times
 // real frames in a real window.
 //
-//   korvane_scenebench play|cruise|scene|hud [frames] [settle frames] [hidden,parts]
+//   korvane_scenebench play|cruise|scene|hud|paired [frames] [settle frames] [hidden,parts]
 //
 //   play   the game in play: the real frame listener (on fake devices, Enter already pressed
 //          twice) runs every frame, with the ship idling at its start
@@ -9,6 +9,8 @@
 //          chase camera behind it, through its own trails
 //   scene  the same world and the same view, reached the same way, then timed with the frame
 //          listener taken off: the game's per-frame logic switched off
+//   paired the play and scene runs inside one process: blocks of frames with the frame listener
+//          on and off in turn, the fairest comparison of the two on a busy machine
 //   hud    a window with the scene basics only (camera, light, the HUD overlays): the floor of
 //          what the engine costs per frame here
 //
@@ -151,6 +153,45 @@ double percentile(std::vector<double> values, double p)
     return values[index];
 }
 
+double median(std::vector<double> values)
+{
+    return percentile(std::move(values), 0.5);
+}
+
+// Blocks of frames with the game's listener on, then off, then on...: each pair of neighbouring
+// blocks sees the same machine load, so the ratio of a pair is the logic's cost and little else.
+int runPaired(Ogre::Root* root, PFrameListener* listener, int frames)
+{
+    constexpr int BLOCK_FRAMES = 30;
+    const int pairs = std::max(1, frames / (2 * BLOCK_FRAMES));
+    std::vector<double> onWall, offWall, onCpu, offCpu, wallRatios, cpuRatios;
+    for (int pair = 0; pair < pairs; ++pair) {
+        for (bool on : {true, false}) {
+            if (on) root->addFrameListener(listener); else root->removeFrameListener(listener);
+            root->renderOneFrame();  // the listener list changes at the start of this frame
+            const double cpuStart = processCpuMilliseconds();
+            const Clock::time_point start = Clock::now();
+            for (int i = 0; i < BLOCK_FRAMES; ++i) {
+                if (!root->renderOneFrame()) return 1;
+            }
+            const double wall = millisecondsBetween(start, Clock::now()) / BLOCK_FRAMES;
+            const double cpu = (processCpuMilliseconds() - cpuStart) / BLOCK_FRAMES;
+            (on ? onWall : offWall).push_back(wall);
+            (on ? onCpu : offCpu).push_back(cpu);
+        }
+        wallRatios.push_back(onWall.back() / offWall.back());
+        cpuRatios.push_back(onCpu.back() / offCpu.back());
+    }
+    std::printf("mode=paired pairs=%d block_frames=%d play_ms=%.3f scene_ms=%.3f ratio=%.4f ratio_p10=%.4f "
+                "ratio_p90=%.4f play_cpu_ms=%.3f scene_cpu_ms=%.3f cpu_ratio=%.4f peak_rss_kb=%ld\n",
+                pairs, BLOCK_FRAMES, median(onWall), median(offWall), median(wallRatios),
+                percentile(wallRatios, 0.1), percentile(wallRatios, 0.9), median(onCpu), median(offCpu),
+                median(cpuRatios), peakResidentKilobytes());
+    std::fflush(stdout);
+    root->removeFrameListener(listener);
+    return 0;
+}
+
 int run(const std::string& mode, int frames, int settleFrames, const std::string& hidden)
 {
     const bool wholeWorld = mode != "hud";
@@ -220,32 +261,36 @@ int run(const std::string& mode, int frames, int settleFrames, const std::string
     if (mode == "scene") root->removeFrameListener(listener.get());
     hideParts(PApplicationTestAccess::sceneMgr(*app), hidden);
 
-    std::vector<double> frameTimes;
-    frameTimes.reserve(frames);
-    const double cpuStart = processCpuMilliseconds();
-    const Clock::time_point timedStart = Clock::now();
-    Clock::time_point last = timedStart;
-    for (int i = 0; i < frames; ++i) {
-        if (!root->renderOneFrame()) {
-            std::cerr << "korvane_scenebench: the loop ended early" << std::endl;
-            return 1;
+    if (mode == "paired") {
+        if (runPaired(root, listener.get(), frames) != 0) return 1;
+    } else {
+        std::vector<double> frameTimes;
+        frameTimes.reserve(frames);
+        const double cpuStart = processCpuMilliseconds();
+        const Clock::time_point timedStart = Clock::now();
+        Clock::time_point last = timedStart;
+        for (int i = 0; i < frames; ++i) {
+            if (!root->renderOneFrame()) {
+                std::cerr << "korvane_scenebench: the loop ended early" << std::endl;
+                return 1;
+            }
+            const Clock::time_point now = Clock::now();
+            frameTimes.push_back(millisecondsBetween(last, now));
+            last = now;
         }
-        const Clock::time_point now = Clock::now();
-        frameTimes.push_back(millisecondsBetween(last, now));
-        last = now;
-    }
-    const double timedMs = millisecondsBetween(timedStart, last);
-    const double cpuMsPerFrame = (processCpuMilliseconds() - cpuStart) / frames;
+        const double timedMs = millisecondsBetween(timedStart, last);
+        const double cpuMsPerFrame = (processCpuMilliseconds() - cpuStart) / frames;
 
-    std::printf("mode=%s hidden=%s frames=%d fps=%.2f frame_ms_median=%.3f frame_ms_p10=%.3f frame_ms_p90=%.3f cpu_ms=%.3f "
-                "startup_ms=%.1f window_ms=%.1f resources_ms=%.1f scene_ms=%.1f first_frame_ms=%.1f "
-                "peak_rss_kb=%ld\n",
-                mode.c_str(), hidden.empty() ? "-" : hidden.c_str(), frames, frames * 1000.0 / timedMs, percentile(frameTimes, 0.5),
-                percentile(frameTimes, 0.1), percentile(frameTimes, 0.9), cpuMsPerFrame,
-                millisecondsBetween(accepted, firstFrame), millisecondsBetween(accepted, windowOpen),
-                millisecondsBetween(windowOpen, resourcesReady), millisecondsBetween(resourcesReady, sceneBuilt),
-                millisecondsBetween(sceneBuilt, firstFrame), peakResidentKilobytes());
-    std::fflush(stdout);
+        std::printf("mode=%s hidden=%s frames=%d fps=%.2f frame_ms_median=%.3f frame_ms_p10=%.3f frame_ms_p90=%.3f cpu_ms=%.3f "
+                    "startup_ms=%.1f window_ms=%.1f resources_ms=%.1f scene_ms=%.1f first_frame_ms=%.1f "
+                    "peak_rss_kb=%ld\n",
+                    mode.c_str(), hidden.empty() ? "-" : hidden.c_str(), frames, frames * 1000.0 / timedMs, percentile(frameTimes, 0.5),
+                    percentile(frameTimes, 0.1), percentile(frameTimes, 0.9), cpuMsPerFrame,
+                    millisecondsBetween(accepted, firstFrame), millisecondsBetween(accepted, windowOpen),
+                    millisecondsBetween(windowOpen, resourcesReady), millisecondsBetween(resourcesReady, sceneBuilt),
+                    millisecondsBetween(sceneBuilt, firstFrame), peakResidentKilobytes());
+        std::fflush(stdout);
+    }
 
     // Shutdown in the game's order: listener, the world, the pump, the engine.
     if (listener && mode != "scene") root->removeFrameListener(listener.get());
@@ -264,8 +309,8 @@ int run(const std::string& mode, int frames, int settleFrames, const std::string
 int main(int argc, char** argv)
 {
     const std::string mode = argc > 1 ? argv[1] : "play";
-    if (mode != "play" && mode != "cruise" && mode != "scene" && mode != "hud") {
-        std::cerr << "usage: korvane_scenebench play|cruise|scene|hud [frames] [settle frames] [hidden,parts]"
+    if (mode != "play" && mode != "cruise" && mode != "scene" && mode != "hud" && mode != "paired") {
+        std::cerr << "usage: korvane_scenebench play|cruise|scene|hud|paired [frames] [settle frames] [hidden,parts]"
                   << std::endl;
         return 2;
     }

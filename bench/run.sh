@@ -58,11 +58,11 @@ scenebench() {  # mode [hidden parts] -> one key=value line
 }
 
 echo "2/4 frames in a real window, $ROUNDS alternating rounds of $FRAMES frames..." >&2
-MODES=(play scene hud cruise)
+MODES=(play scene hud cruise paired)
 for round in $(seq 0 $((ROUNDS - 1))); do
   # The order turns every round so no mode always runs first or after the same one.
-  for i in 0 1 2 3; do
-    mode=${MODES[$(((i + round) % 4))]}
+  for i in 0 1 2 3 4; do
+    mode=${MODES[$(((i + round) % 5))]}
     echo "round=$round $(scenebench "$mode")" >>"$OUT/frames.txt"
   done
 done
@@ -99,6 +99,12 @@ FILENAME ~ /logic.csv$/ {
   if ($0 !~ /_median",/) next
   split($0, c, ","); name = c[1]; gsub(/"/, "", name); sub(/_median$/, "", name)
   us[name] = c[3] + 0
+  next
+}
+FILENAME ~ /frames.txt$/ && / mode=paired / {
+  pairedWall = pairedWall " " field($0, "ratio"); pairedCpu = pairedCpu " " field($0, "cpu_ratio")
+  pairedP10 = pairedP10 " " field($0, "ratio_p10"); pairedP90 = pairedP90 " " field($0, "ratio_p90")
+  pairs += field($0, "pairs")
   next
 }
 FILENAME ~ /frames.txt$/ {
@@ -152,6 +158,11 @@ END {
   logicRatio = med["scene"] / med["play"]; sceneRatio = med["hud"] / med["scene"]
   printf "frame-time ratio play / scene without logic: %.3f (rounds %.3f-%.3f)  goal <= 1.02: %s\n", logicRatio, minOf(pr), maxOf(pr), verdict(logicRatio <= 1.02)
   printf "frame-time ratio scene / HUD-only floor:     %.2f (rounds %.2f-%.2f)  goal <= 1.5:  %s\n", sceneRatio, minOf(sr), maxOf(sr), verdict(sceneRatio <= 1.5)
+  if (pairs > 0) {
+    pw = median(pairedWall); pc = median(pairedCpu)
+    printf "play / scene in one process, listener on and off in %d pairs of 30-frame blocks:\n", pairs
+    printf "  wall %.3f (pairs p10-p90 %.2f-%.2f), CPU %.3f  goal <= 1.02: %s\n", pw, median(pairedP10), median(pairedP90), pc, verdict(pw <= 1.02 && pc <= 1.02)
+  }
   printf "same ratios in CPU time a frame (all threads, rasteriser included; steadier on a busy machine):\n"
   printf "  play / scene %.3f, scene / HUD-only %.2f\n", medCpu["play"] / medCpu["scene"], medCpu["scene"] / medCpu["hud"]
   printf "(FPS is frames over wall time of the timed frames; frame ms is the median frame; CPU ms is the process CPU time a frame)\n"
