@@ -178,21 +178,11 @@ TB starTile()
 
 TB nebula()
 {
+    // Still written for reference and tools; the game's sky carries the same clouds in the backdrop's vertices.
     TB t(nebulaWidth, nebulaHeight);
-    const ColourValue violet(0.22f, 0.08f, 0.32f), teal(0.04f, 0.18f, 0.26f), ember(0.30f, 0.10f, 0.06f);
     for (int y = 0; y < nebulaHeight; ++y)
-        for (int x = 0; x < nebulaWidth; ++x) {
-            const float u = (x + 0.5f) / nebulaWidth, v = (y + 0.5f) / nebulaHeight;
-            const float cloud = std::pow(TB::fractal(u, v, 4, 6, 51), 2.2f);
-            const float hue = TB::fractal(u, v, 2, 3, 57);
-            const float wisps = std::pow(TB::fractal(u, v, 8, 5, 59), 3.0f);
-            // A band along the sky's equator, like a galaxy seen edge on.
-            const float band = std::exp(-std::pow((v - 0.5f) * 5.0f, 2.0f));
-            ColourValue c = mix(mix(teal, violet, hue * 1.6f), ember, wisps * 2.0f - 0.2f);
-            c *= cloud * 2.2f * (0.35f + 0.9f * band);
-            c.a = 1;
-            t.at(x, y) = c;
-        }
+        for (int x = 0; x < nebulaWidth; ++x)
+            t.at(x, y) = nebulaAt((x + 0.5f) / nebulaWidth, (y + 0.5f) / nebulaHeight);
     return t;
 }
 
@@ -269,6 +259,20 @@ TB screenPanel()
 }
 
 }  // namespace
+
+ColourValue nebulaAt(float u, float v)
+{
+    const ColourValue violet(0.22f, 0.08f, 0.32f), teal(0.04f, 0.18f, 0.26f), ember(0.30f, 0.10f, 0.06f);
+    const float cloud = std::pow(TB::fractal(u, v, 4, 6, 51), 2.2f);
+    const float hue = TB::fractal(u, v, 2, 3, 57);
+    const float wisps = std::pow(TB::fractal(u, v, 8, 5, 59), 3.0f);
+    // A band along the sky's equator, like a galaxy seen edge on.
+    const float band = std::exp(-std::pow((v - 0.5f) * 5.0f, 2.0f));
+    ColourValue c = mix(mix(teal, violet, hue * 1.6f), ember, wisps * 2.0f - 0.2f);
+    c *= cloud * 2.2f * (0.35f + 0.9f * band);
+    c.a = 1;
+    return c;
+}
 
 std::vector<std::pair<std::string, TextureBuilder>> all()
 {

@@ -11,12 +11,13 @@
 #include <OgreSubMesh.h>
 
 #include <cstdint>
+#include <cstring>
 
 namespace media {
 
 void MeshBuilder::beginPart(const std::string& material)
 {
-    parts.push_back(Part{material, {}, {}});
+    parts.push_back(Part{material, {}, {}, {}});
 }
 
 unsigned MeshBuilder::vertex(const Ogre::Vector3& position, const Ogre::Vector3& normal, const Ogre::Vector2& uv)
@@ -26,6 +27,25 @@ unsigned MeshBuilder::vertex(const Ogre::Vector3& position, const Ogre::Vector3&
     Part& part = parts.back();
     part.vertices.push_back(Vertex{position, normal.normalisedCopy(), uv});
     return static_cast<unsigned>(part.vertices.size() - 1);
+}
+
+void MeshBuilder::colour(unsigned vertex, const Ogre::ColourValue& colour)
+{
+    if (parts.empty())
+        OGRE_EXCEPT(Ogre::Exception::ERR_INVALID_STATE, "colour before beginPart", "MeshBuilder::colour");
+    Part& part = parts.back();
+    part.colours.resize(part.vertices.size(), Ogre::ColourValue::White);
+    part.colours.at(vertex) = colour;
+}
+
+unsigned MeshBuilder::vertexCount() const
+{
+    return parts.empty() ? 0u : static_cast<unsigned>(parts.back().vertices.size());
+}
+
+const Ogre::Vector2& MeshBuilder::uv(unsigned vertex) const
+{
+    return parts.back().vertices.at(vertex).uv;
 }
 
 void MeshBuilder::triangle(unsigned a, unsigned b, unsigned c)
@@ -77,12 +97,26 @@ void MeshBuilder::save(const std::string& name, const std::string& path) const
         stride += decl->addElement(0, stride, Ogre::VET_FLOAT3, Ogre::VES_POSITION).getSize();
         stride += decl->addElement(0, stride, Ogre::VET_FLOAT3, Ogre::VES_NORMAL).getSize();
         stride += decl->addElement(0, stride, Ogre::VET_FLOAT2, Ogre::VES_TEXTURE_COORDINATES, 0).getSize();
+        const bool coloured = !part.colours.empty();
+        if (coloured)  // four bytes R, G, B, A in memory: the order GL reads a colour in
+            stride += decl->addElement(0, stride, Ogre::VET_UBYTE4_NORM, Ogre::VES_DIFFUSE).getSize();
 
         std::vector<float> packed;
-        packed.reserve(part.vertices.size() * 8);
-        for (const Vertex& v : part.vertices) {
+        packed.reserve(part.vertices.size() * stride / sizeof(float));
+        for (size_t i = 0; i < part.vertices.size(); ++i) {
+            const Vertex& v = part.vertices[i];
             packed.insert(packed.end(), {v.position.x, v.position.y, v.position.z, v.normal.x, v.normal.y,
                                          v.normal.z, v.uv.x, v.uv.y});
+            if (coloured) {
+                const Ogre::ColourValue c =
+                    i < part.colours.size() ? part.colours[i].saturateCopy() : Ogre::ColourValue::White;
+                const std::uint32_t bytes = std::uint32_t(c.r * 255 + 0.5f) | std::uint32_t(c.g * 255 + 0.5f) << 8 |
+                                            std::uint32_t(c.b * 255 + 0.5f) << 16 |
+                                            std::uint32_t(c.a * 255 + 0.5f) << 24;
+                float slot;
+                std::memcpy(&slot, &bytes, sizeof slot);
+                packed.push_back(slot);
+            }
             bounds.merge(v.position);
             radius = std::max(radius, v.position.length());
         }

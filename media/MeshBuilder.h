@@ -2,6 +2,7 @@
 // with exact bounds. Triangles are wound to agree with their vertex normals, so shape code only has to get normals right.
 #pragma once
 
+#include <OgreColourValue.h>
 #include <OgreVector.h>
 
 #include <string>
@@ -14,6 +15,12 @@ public:
     // Every following vertex and triangle belongs to a new part drawn with this material.
     void beginPart(const std::string& material);
     unsigned vertex(const Ogre::Vector3& position, const Ogre::Vector3& normal, const Ogre::Vector2& uv);
+    // Gives a vertex of the current part a colour; a part with any coloured vertex is written with a diffuse
+    // channel (unset vertices white), so unlit materials can use `diffuse vertexcolour` instead of a texture.
+    void colour(unsigned vertex, const Ogre::ColourValue& colour);
+    // The current part's vertices so far, and one's texture coordinates, for painting them after a shape is made.
+    unsigned vertexCount() const;
+    const Ogre::Vector2& uv(unsigned vertex) const;
     void triangle(unsigned a, unsigned b, unsigned c);
     void quad(unsigned a, unsigned b, unsigned c, unsigned d);
 
@@ -31,6 +38,7 @@ private:
         std::string material;
         std::vector<Vertex> vertices;
         std::vector<unsigned> indices;
+        std::vector<Ogre::ColourValue> colours;  // empty, or one a vertex
     };
     std::vector<Part> parts;
 };
