@@ -95,8 +95,14 @@ TEST_F(ResourceConfigTest, EngineRefusalsReachTheCaller)
         const char* config;
         const char* expected;
     };
-    for (const Case& c : {Case{nullptr, "Cannot open file"},
-                          Case{"[TestUnknown]\nNoSuchArchive=one\n", "Cannot find an archive factory"}}) {
+    // The unknown type names a folder no other case opens: the engine hands back an archive
+    // already open under the same name, whatever type is asked for.
+    const Case cases[] = {
+        {nullptr, "Cannot open file"},
+        {"[TestUnknown]\nNoSuchArchive=one/nested\n", "Cannot find an archive factory"},
+        {"[TestMissing]\nFileSystem=no-such-folder\n", "no-such-folder"},
+    };
+    for (const Case& c : cases) {
         SCOPED_TRACE(c.expected);
         fs::remove(scratch / "resources.cfg");
         try {
