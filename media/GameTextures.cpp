@@ -1,5 +1,6 @@
-// Procedural textures: wood planks, painted hull panels, metal sheen, pig skin, starfield and nebula,
-// the portal swirl, particle sprites and the screen panel. Everything is seeded, so every build paints the same pixels.
+// Procedural textures: wood planks, painted hull panels, metal sheen, pig skin, the star tile (the nebula
+// is a colour function the backdrop mesh samples), the portal swirl, particle sprites and the screen panel.
+// Everything is seeded, so every build paints the same pixels.
 #include "GameTextures.h"
 
 #include <OgreMath.h>
@@ -21,8 +22,6 @@ constexpr int sheenSize = 128;
 constexpr int skinSize = 128;
 constexpr int starTileSize = 1024;
 constexpr int starCount = 2600;
-constexpr int nebulaWidth = 512;
-constexpr int nebulaHeight = 256;
 constexpr int swirlSize = 256;
 constexpr int spriteSize = 64;
 constexpr int sparkSize = 32;
@@ -176,16 +175,6 @@ TB starTile()
     return t;
 }
 
-TB nebula()
-{
-    // Still written for reference and tools; the game's sky carries the same clouds in the backdrop's vertices.
-    TB t(nebulaWidth, nebulaHeight);
-    for (int y = 0; y < nebulaHeight; ++y)
-        for (int x = 0; x < nebulaWidth; ++x)
-            t.at(x, y) = nebulaAt((x + 0.5f) / nebulaWidth, (y + 0.5f) / nebulaHeight);
-    return t;
-}
-
 TB swirl()
 {
     TB t(swirlSize, swirlSize);
@@ -282,7 +271,6 @@ std::vector<std::pair<std::string, TextureBuilder>> all()
     list.emplace_back("metal_sheen.png", sheen());
     list.emplace_back("pig_skin.png", pigSkin());
     list.emplace_back("star_tile.png", starTile());
-    list.emplace_back("nebula.png", nebula());
     list.emplace_back("portal_swirl.png", swirl());
     list.emplace_back("flare.png", sprite(1.6f, 0.0f, 71));
     list.emplace_back("flame.png", sprite(1.2f, 0.5f, 73));
