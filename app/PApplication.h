@@ -2,6 +2,8 @@
 // the chase camera to the frame listener and runs the render loop until the game is over.
 #pragma once
 
+#include "world/SceneNames.h"
+
 #include <OgrePrerequisites.h>
 
 #include <memory>
@@ -17,8 +19,6 @@ class PFrameListener;
 class Navicella;
 class ExtendedCamera;
 class WindowMessagePump;
-
-constexpr int MARKER_COUNT = 24;
 
 class PApplication {
 public:

@@ -2,7 +2,6 @@
 // animation, and the test over the marker flags that accomplishes the mission.
 #include "ship/Navicella.h"
 
-#include "app/PApplication.h"
 #include "ship/ShipTuning.h"
 #include "world/CheckedMedia.h"
 #include "world/MediaNames.h"

@@ -1,6 +1,9 @@
 // Scene objects that one subsystem makes and another looks up again by name.
 #pragma once
 
+// The mission markers on the stargate ring, each with its flag in the application.
+constexpr int MARKER_COUNT = 24;
+
 namespace scene {
 
 constexpr const char* SHIP_NAME = "Navicella";
