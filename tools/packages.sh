@@ -2,7 +2,8 @@
 
 GAME_PACKAGES=(build-essential cmake pkg-config libogre-1.12-dev libois-dev
   libgl1-mesa-dri fonts-dejavu-core)
-TEST_PACKAGES=(googletest libgtest-dev libbenchmark-dev xvfb xdotool x11-utils x11-apps
+# libx11-dev: the real-window tests talk to their private X server through Xlib.
+TEST_PACKAGES=(googletest libgtest-dev libbenchmark-dev libx11-dev xvfb xdotool x11-utils x11-apps
   imagemagick)
 
 install_missing() {
