@@ -106,5 +106,5 @@ TEST(FlowWindow, TitleControlsPlayClockResizeAndEsc)
     EXPECT_GT(large.litShare({0.85f, 0.85f, 1.0f, 1.0f}), 0.3) << "the new area is not drawn";
 
     session.holdKey("Escape");
-    expectQuietNormalEnd(session, folder);
+    expectQuietNormalEnd(session);
 }

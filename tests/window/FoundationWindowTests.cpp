@@ -6,16 +6,6 @@
 
 using namespace window;
 
-namespace {
-
-void expectNothingLeftBehind(GameSession& session)
-{
-    EXPECT_TRUE(processesWorkingIn(session.folder().path()).empty())
-        << "a process still runs in " << session.folder().path();
-}
-
-}  // namespace
-
 TEST(FoundationWindow, AcceptedDialogOpensTheGameWindowAndEscEndsWithZero)
 {
     RunFolder folder(currentTestName());
@@ -33,17 +23,12 @@ TEST(FoundationWindow, AcceptedDialogOpensTheGameWindowAndEscEndsWithZero)
     session.shot("title");
 
     session.holdKey("Escape");
-    const auto status = session.waitExit(EXIT_TIMEOUT);
-    ASSERT_TRUE(status.has_value()) << "still running 10 s after Esc";
-    EXPECT_EQ(*status, 0);
-    EXPECT_EQ(session.standardOutput(), "");
-    EXPECT_EQ(session.standardError(), "");
+    ASSERT_NO_FATAL_FAILURE(expectQuietNormalEnd(session));
     const std::string log = session.ogreLog();
     EXPECT_NE(log.find("***  OIS: Initializing... ***"), std::string::npos);
     EXPECT_NE(log.find("*** OIS: Working ***"), std::string::npos);
     // Accepting the dialog saves the chosen settings for the next start.
     EXPECT_NE(folder.read("ogre.cfg").find("Render System=OpenGL Rendering Subsystem"), std::string::npos);
-    expectNothingLeftBehind(session);
 }
 
 TEST(FoundationWindow, ClosingTheWindowEndsWithZero)
@@ -53,12 +38,7 @@ TEST(FoundationWindow, ClosingTheWindowEndsWithZero)
     ASSERT_TRUE(session.serverReady());
     ASSERT_TRUE(session.startToTitle()) << session.ogreLogTail();
     session.requestClose();
-    const auto status = session.waitExit(EXIT_TIMEOUT);
-    ASSERT_TRUE(status.has_value()) << "still running 10 s after the close request\n" << session.ogreLogTail();
-    EXPECT_EQ(*status, 0);
-    EXPECT_EQ(session.standardOutput(), "");
-    EXPECT_EQ(session.standardError(), "");
-    expectNothingLeftBehind(session);
+    ASSERT_NO_FATAL_FAILURE(expectQuietNormalEnd(session));
 }
 
 TEST(FoundationWindow, CancelledDialogEndsWithZeroAndNoOutput)
@@ -70,13 +50,8 @@ TEST(FoundationWindow, CancelledDialogEndsWithZeroAndNoOutput)
     ASSERT_NE(session.waitForDialog(), 0u) << session.ogreLogTail();
     session.screenShot("dialog");
     ASSERT_TRUE(session.cancelDialog());
-    const auto status = session.waitExit(EXIT_TIMEOUT);
-    ASSERT_TRUE(status.has_value()) << "still running 10 s after Cancel";
-    EXPECT_EQ(*status, 0);
-    EXPECT_EQ(session.standardOutput(), "");
-    EXPECT_EQ(session.standardError(), "");
+    ASSERT_NO_FATAL_FAILURE(expectQuietNormalEnd(session));
     EXPECT_FALSE(session.ogreLog().empty()) << "Ogre.log was not written";
     EXPECT_EQ(session.ogreLog().find("OIS: Initializing"), std::string::npos)
         << "the game went on past a cancelled dialog";
-    expectNothingLeftBehind(session);
 }

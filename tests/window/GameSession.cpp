@@ -240,14 +240,16 @@ std::string currentTestName()
     return name;
 }
 
-void expectQuietNormalEnd(GameSession& session, const RunFolder& folder)
+void expectQuietNormalEnd(GameSession& session)
 {
     const auto status = session.waitExit(EXIT_TIMEOUT);
-    ASSERT_TRUE(status.has_value()) << "still running " << EXIT_TIMEOUT.count() << " ms later";
+    ASSERT_TRUE(status.has_value()) << "still running " << EXIT_TIMEOUT.count() << " ms later\n"
+                                    << session.ogreLogTail();
     EXPECT_EQ(*status, 0);
     EXPECT_EQ(session.standardOutput(), "");
     EXPECT_EQ(session.standardError(), "");
-    EXPECT_TRUE(processesWorkingIn(folder.path()).empty());
+    EXPECT_TRUE(processesWorkingIn(session.folder().path()).empty())
+        << "a process still runs in " << session.folder().path();
 }
 
 }  // namespace window

@@ -92,6 +92,6 @@ constexpr const char* ERROR_PREFIX = "An exception has occured: ";
 std::string currentTestName();
 
 // A normal end within EXIT_TIMEOUT: status 0, nothing printed, nothing left running.
-void expectQuietNormalEnd(GameSession& session, const RunFolder& folder);
+void expectQuietNormalEnd(GameSession& session);
 
 }  // namespace window

@@ -71,7 +71,7 @@ TEST(JourneyWindow, PrecisionModeTurboAndClockThenEsc)
 
     session.holdKey("Escape");
     // No pickups and no deliveries: nothing for the game to print.
-    expectQuietNormalEnd(session, folder);
+    expectQuietNormalEnd(session);
 }
 
 TEST(JourneyWindow, ClosingTheWindowInPlayEndsWithZero)
@@ -85,10 +85,5 @@ TEST(JourneyWindow, ClosingTheWindowInPlayEndsWithZero)
     session.holdKey("h");
     session.shot("03-play");
     session.requestClose();
-    const auto status = session.waitExit(EXIT_TIMEOUT);
-    ASSERT_TRUE(status.has_value()) << "still running 10 s after the close request\n" << session.ogreLogTail();
-    EXPECT_EQ(*status, 0);
-    EXPECT_EQ(session.standardOutput(), "");
-    EXPECT_EQ(session.standardError(), "");
-    EXPECT_TRUE(processesWorkingIn(folder.path()).empty());
+    expectQuietNormalEnd(session);
 }
