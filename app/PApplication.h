@@ -2,7 +2,7 @@
 // the chase camera to the frame listener and runs the render loop until the game is over.
 #pragma once
 
-#include "world/SceneNames.h"
+#include "common/SceneNames.h"
 
 #include <OgrePrerequisites.h>
 

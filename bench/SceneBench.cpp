@@ -26,10 +26,10 @@
 #include "flow/ExtendedCamera.h"
 #include "ship/Navicella.h"
 #include "flow/PFrameListener.h"
-#include "world/Hud.h"
-#include "world/MediaNames.h"
-#include "world/ObjectKind.h"
-#include "world/SceneNames.h"
+#include "common/Hud.h"
+#include "common/MediaNames.h"
+#include "common/ObjectKind.h"
+#include "common/SceneNames.h"
 
 #include <OgreConfigFile.h>
 #include <OgreLogManager.h>

@@ -4,10 +4,10 @@
 
 #include "flow/ExtendedCamera.h"
 #include "ship/SceneObject.h"
-#include "world/MediaNames.h"
-#include "world/NodePosition.h"
-#include "world/Hud.h"
-#include "world/SceneNames.h"
+#include "common/MediaNames.h"
+#include "common/NodePosition.h"
+#include "common/Hud.h"
+#include "common/SceneNames.h"
 
 #include <OIS.h>
 #include <OgreCamera.h>

@@ -2,8 +2,8 @@
 // and the play clock counts whole seconds from the Enter that starts play.
 #include "flow/PFrameListener.h"
 
-#include "world/Hud.h"
-#include "world/MediaNames.h"
+#include "common/Hud.h"
+#include "common/MediaNames.h"
 
 #include <OISKeyboard.h>
 #include <OgreOverlay.h>

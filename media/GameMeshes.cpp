@@ -4,7 +4,7 @@
 
 #include "GameTextures.h"
 #include "ShapeKit.h"
-#include "world/MediaNames.h"
+#include "common/MediaNames.h"
 
 #include <OgreMath.h>
 

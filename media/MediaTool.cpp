@@ -2,7 +2,7 @@
 // Usage: korvane_media_tool <media folder> <engine plug-in folder>. Runs without a render system or a window.
 #include "GameMeshes.h"
 #include "GameTextures.h"
-#include "world/MediaNames.h"
+#include "common/MediaNames.h"
 
 #include <OgreDefaultHardwareBufferManager.h>
 #include <OgreException.h>

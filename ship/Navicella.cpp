@@ -2,9 +2,9 @@
 #include "ship/Navicella.h"
 
 #include "ship/ShipTuning.h"
-#include "world/CheckedMedia.h"
-#include "world/MediaNames.h"
-#include "world/SceneNames.h"
+#include "common/CheckedMedia.h"
+#include "common/MediaNames.h"
+#include "common/SceneNames.h"
 
 #include <OgreEntity.h>
 #include <OgreParticleSystem.h>

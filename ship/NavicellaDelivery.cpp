@@ -3,11 +3,11 @@
 #include "ship/Navicella.h"
 
 #include "ship/ShipTuning.h"
-#include "world/CheckedMedia.h"
-#include "world/MediaNames.h"
-#include "world/NodePosition.h"
-#include "world/ObjectKind.h"
-#include "world/SceneNames.h"
+#include "common/CheckedMedia.h"
+#include "common/MediaNames.h"
+#include "common/NodePosition.h"
+#include "common/ObjectKind.h"
+#include "common/SceneNames.h"
 
 #include <OgreEntity.h>
 #include <OgreSceneManager.h>

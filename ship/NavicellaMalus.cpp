@@ -3,8 +3,8 @@
 #include "ship/Navicella.h"
 
 #include "ship/ShipTuning.h"
-#include "world/Hud.h"
-#include "world/MediaNames.h"
+#include "common/Hud.h"
+#include "common/MediaNames.h"
 
 #include <OgreParticleSystem.h>
 #include <OgreSceneNode.h>

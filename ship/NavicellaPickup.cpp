@@ -3,7 +3,7 @@
 #include "ship/Navicella.h"
 
 #include "ship/ShipTuning.h"
-#include "world/ObjectKind.h"
+#include "common/ObjectKind.h"
 
 #include <OgreEntity.h>
 #include <OgreParticleSystem.h>

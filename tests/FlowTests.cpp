@@ -5,8 +5,8 @@
 
 #include "flow/ExtendedCamera.h"
 #include "ship/Navicella.h"
-#include "world/Hud.h"
-#include "world/MediaNames.h"
+#include "common/Hud.h"
+#include "common/MediaNames.h"
 
 #include <OgreCamera.h>
 #include <OgreOverlay.h>

@@ -2,7 +2,7 @@
 // and every material, texture, particle template, overlay, element and font is there. Failures name what is missing.
 #include "tests/HeadlessEngine.h"
 
-#include "world/MediaNames.h"
+#include "common/MediaNames.h"
 
 #include <OgreFont.h>
 #include <OgreFontManager.h>

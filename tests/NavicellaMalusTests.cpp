@@ -2,8 +2,8 @@
 #include "tests/ShipTestKit.h"
 
 #include "ship/Navicella.h"
-#include "world/Hud.h"
-#include "world/MediaNames.h"
+#include "common/Hud.h"
+#include "common/MediaNames.h"
 
 #include <OgreEntity.h>
 #include <OgreMath.h>

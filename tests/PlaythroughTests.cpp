@@ -10,9 +10,9 @@
 
 #include "flow/ExtendedCamera.h"
 #include "ship/Navicella.h"
-#include "world/MediaNames.h"
-#include "world/ObjectKind.h"
-#include "world/SceneNames.h"
+#include "common/MediaNames.h"
+#include "common/ObjectKind.h"
+#include "common/SceneNames.h"
 
 #include <OgreAnimationState.h>
 #include <OgreEntity.h>

@@ -6,10 +6,10 @@
 #include "tests/ScriptedRandom.h"
 
 #include "ship/Navicella.h"
-#include "world/Hud.h"
-#include "world/MediaNames.h"
-#include "world/NodePosition.h"
-#include "world/ObjectKind.h"
+#include "common/Hud.h"
+#include "common/MediaNames.h"
+#include "common/NodePosition.h"
+#include "common/ObjectKind.h"
 
 #include <OgreAnimationState.h>
 #include <OgreCamera.h>

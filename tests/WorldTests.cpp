@@ -5,9 +5,9 @@
 
 #include "flow/ExtendedCamera.h"
 #include "ship/Navicella.h"
-#include "world/Hud.h"
-#include "world/MediaNames.h"
-#include "world/ObjectKind.h"
+#include "common/Hud.h"
+#include "common/MediaNames.h"
+#include "common/ObjectKind.h"
 
 #include <OgreAnimationState.h>
 #include <OgreCamera.h>

@@ -3,7 +3,7 @@
 // on stderr (naming what is missing), nothing on stdout, status 1, within 10 s and with no
 // process left; ogre.cfg that is missing or refused must still lead to the dialog.
 #include "tests/window/GameSession.h"
-#include "world/MediaNames.h"
+#include "common/MediaNames.h"
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,10 @@
 // Stage 3 of the world: the spinning "Stargate" group with 24 mission markers on a circle,
 // up to 12 of them already visited, two gate rings and the portal kept hidden for the finale.
 #include "app/PApplication.h"
-#include "world/CheckedMedia.h"
-#include "world/MediaNames.h"
-#include "world/ObjectKind.h"
-#include "world/SceneNames.h"
+#include "common/CheckedMedia.h"
+#include "common/MediaNames.h"
+#include "common/ObjectKind.h"
+#include "common/SceneNames.h"
 
 #include <OgreEntity.h>
 #include <OgreMath.h>

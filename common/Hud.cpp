@@ -1,5 +1,5 @@
 // Overlay lookups that fail loudly, and captions through the engine's display strings.
-#include "world/Hud.h"
+#include "common/Hud.h"
 
 #include <OgreException.h>
 #include <OgreOverlay.h>

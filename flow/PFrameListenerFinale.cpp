@@ -2,9 +2,9 @@
 // gate, the portal opens, fireworks go off, and the game ends when the animation has run.
 #include "flow/PFrameListener.h"
 
-#include "world/CheckedMedia.h"
-#include "world/MediaNames.h"
-#include "world/SceneNames.h"
+#include "common/CheckedMedia.h"
+#include "common/MediaNames.h"
+#include "common/SceneNames.h"
 
 #include <OgreAnimationState.h>
 #include <OgreCamera.h>

@@ -1,5 +1,5 @@
 // The checks behind the media the game makes its objects from.
-#include "world/CheckedMedia.h"
+#include "common/CheckedMedia.h"
 
 #include <OgreEntity.h>
 #include <OgreException.h>

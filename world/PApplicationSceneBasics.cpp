@@ -1,7 +1,7 @@
 // Stage 1 of the world: scene manager, camera, viewport, the two HUD overlays and the lights.
 #include "app/PApplication.h"
-#include "world/Hud.h"
-#include "world/MediaNames.h"
+#include "common/Hud.h"
+#include "common/MediaNames.h"
 
 #include <OgreCamera.h>
 #include <OgreLight.h>

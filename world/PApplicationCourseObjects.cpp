@@ -1,9 +1,9 @@
 // Stage 2 of the world: the central ring, 30 crates and 25 look-alike malus boxes at random
 // places; only the kind code in each entity's query flags tells a box from a crate.
 #include "app/PApplication.h"
-#include "world/CheckedMedia.h"
-#include "world/MediaNames.h"
-#include "world/ObjectKind.h"
+#include "common/CheckedMedia.h"
+#include "common/MediaNames.h"
+#include "common/ObjectKind.h"
 
 #include <OgreEntity.h>
 #include <OgreMath.h>

@@ -3,9 +3,9 @@
 #include "app/PApplication.h"
 #include "flow/ExtendedCamera.h"
 #include "ship/Navicella.h"
-#include "world/CheckedMedia.h"
-#include "world/MediaNames.h"
-#include "world/SceneNames.h"
+#include "common/CheckedMedia.h"
+#include "common/MediaNames.h"
+#include "common/SceneNames.h"
 
 #include <OgreAnimation.h>
 #include <OgreAnimationState.h>

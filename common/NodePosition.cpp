@@ -1,5 +1,5 @@
 // Composes the local transforms from the node up to the root, touching no engine cache.
-#include "world/NodePosition.h"
+#include "common/NodePosition.h"
 
 #include <OgreNode.h>
 
