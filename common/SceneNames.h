@@ -1,7 +1,10 @@
 // Scene objects that one subsystem makes and another looks up again by name.
 #pragma once
 
-// The mission markers on the stargate ring, each with its flag in the application.
+// What the course holds: the crates to carry, the malus boxes of each kind scattered among
+// them, and the mission markers on the stargate ring, each with its flag in the application.
+constexpr int CRATE_COUNT = 30;
+constexpr int MALUS_BOXES_PER_KIND = 5;
 constexpr int MARKER_COUNT = 24;
 
 namespace scene {

@@ -9,7 +9,7 @@ namespace {
 // Share of the remaining distance covered per call: the lag is counted in frames, not seconds.
 constexpr float FOLLOW_FRACTION = 0.09f;
 // The camera sits this far behind the eye node along its local +Z, away from the aim point.
-const Ogre::Vector3 CAMERA_OFFSET(0, 0, 80);
+const Ogre::Vector3 CAMERA_BEHIND_EYE_OFFSET(0, 0, 80);
 }  // namespace
 
 ExtendedCamera::ExtendedCamera(std::string name, Ogre::SceneManager* sceneMgr, Ogre::Camera* camera)
@@ -25,7 +25,7 @@ ExtendedCamera::ExtendedCamera(std::string name, Ogre::SceneManager* sceneMgr, O
     eyeNode->setFixedYawAxis(true, Ogre::Vector3::UNIT_Y);
     if (camera) {
         this->camera = camera;
-        this->camera->setPosition(CAMERA_OFFSET);
+        this->camera->setPosition(CAMERA_BEHIND_EYE_OFFSET);
         ownsCamera = false;
     } else {
         this->camera = sceneMgr->createCamera(this->name);

@@ -4,6 +4,7 @@
 
 #include "common/Hud.h"
 #include "common/MediaNames.h"
+#include "common/PlayerTexts.h"
 
 #include <OISKeyboard.h>
 #include <OgreOverlay.h>
@@ -38,5 +39,5 @@ void PFrameListener::handleScreenKeys()
 void PFrameListener::refreshPlayClock()
 {
     const unsigned long seconds = playClock->getMilliseconds() / MILLISECONDS_PER_SECOND;
-    setCaption(media::CLOCK_ELEMENT, "Secondi: " + Ogre::StringConverter::toString(seconds));
+    setCaption(media::CLOCK_ELEMENT, text::CLOCK_PREFIX + Ogre::StringConverter::toString(seconds));
 }

@@ -4,6 +4,7 @@
 
 #include "GameTextures.h"
 #include "ShapeKit.h"
+#include "common/EngineMounts.h"
 #include "common/MediaNames.h"
 
 #include <OgreMath.h>
@@ -53,9 +54,10 @@ constexpr int nebulaFilterTaps = 5;  // per axis, over one cell around each vert
 // Fighter, world units.
 constexpr float fighterTailZ = -126.0f;
 constexpr float fighterNoseZ = 140.0f;
-constexpr float engineX = 30.0f;
-constexpr float engineY = 22.0f;
-constexpr float engineBackZ = -140.0f;
+// The game lights the trails at the same mount, so the pods end where the flames start.
+constexpr float engineX = hull::ENGINE_SIDE_X_UNITS;
+constexpr float engineY = hull::ENGINE_HEIGHT_Y_UNITS;
+constexpr float engineBackZ = hull::ENGINE_NOZZLE_Z_UNITS;
 constexpr float engineFrontZ = -46.0f;
 constexpr float engineRadius = 7.0f;
 

@@ -50,7 +50,7 @@ Navicella::Navicella(std::string name, Ogre::SceneManager* sceneMgr, bool* marke
         scene::SHIP_NODE, Ogre::Vector3::ZERO, Ogre::Quaternion::IDENTITY);
     sightNode = shipNode->createChildSceneNode(this->name + "_sight", SIGHT_OFFSET,
                                                Ogre::Quaternion::IDENTITY);
-    cameraNode = shipNode->createChildSceneNode(this->name + "_camera", CAMERA_OFFSET,
+    cameraNode = shipNode->createChildSceneNode(this->name + "_camera", CAMERA_NODE_OFFSET,
                                                 Ogre::Quaternion::IDENTITY);
 
     pigNode = shipNode->createChildSceneNode(PIG_NODE, Ogre::Vector3::ZERO,
@@ -72,10 +72,10 @@ Navicella::Navicella(std::string name, Ogre::SceneManager* sceneMgr, bool* marke
 
     ghostFire = createParticleSystem(sceneMgr, GHOST_FIRE, media::FIRE_TEMPLATE);
     pickFire = createParticleSystem(sceneMgr, PICK_FIRE, media::FIRE_TEMPLATE);
-    for (int i = 0; i < 4; ++i) {
+    for (int i = 0; i < TRAILS_PER_SIDE; ++i) {
         trailsSx[i] = createParticleSystem(sceneMgr, TRAILS_SX[i], media::TRAIL_TEMPLATE);
     }
-    for (int i = 0; i < 4; ++i) {
+    for (int i = 0; i < TRAILS_PER_SIDE; ++i) {
         trailsDx[i] = createParticleSystem(sceneMgr, TRAILS_DX[i], media::TRAIL_TEMPLATE);
     }
     turboSx = createParticleSystem(sceneMgr, TURBO_SX, media::TRAIL_TEMPLATE);
@@ -84,16 +84,16 @@ Navicella::Navicella(std::string name, Ogre::SceneManager* sceneMgr, bool* marke
     turboDxNode = shipNode->createChildSceneNode(TURBO_DX_OFFSET, Ogre::Quaternion::IDENTITY);
     turboSxNode = shipNode->createChildSceneNode(TURBO_SX_OFFSET, Ogre::Quaternion::IDENTITY);
 
-    for (int i = 0; i < 4; ++i) {
-        trailNodesSx[i] = shipNode->createChildSceneNode(Ogre::Vector3(TRAIL_X, TRAIL_Y, TRAIL_Z[i]),
-                                                         Ogre::Quaternion::IDENTITY);
+    for (int i = 0; i < TRAILS_PER_SIDE; ++i) {
+        trailNodesSx[i] =
+            shipNode->createChildSceneNode(trailPosition(1, i), Ogre::Quaternion::IDENTITY);
     }
-    for (int i = 0; i < 4; ++i) trailNodesSx[i]->attachObject(trailsSx[i]);
-    for (int i = 0; i < 4; ++i) {
-        trailNodesDx[i] = shipNode->createChildSceneNode(
-            Ogre::Vector3(-TRAIL_X, TRAIL_Y, TRAIL_Z[i]), Ogre::Quaternion::IDENTITY);
+    for (int i = 0; i < TRAILS_PER_SIDE; ++i) trailNodesSx[i]->attachObject(trailsSx[i]);
+    for (int i = 0; i < TRAILS_PER_SIDE; ++i) {
+        trailNodesDx[i] =
+            shipNode->createChildSceneNode(trailPosition(-1, i), Ogre::Quaternion::IDENTITY);
     }
-    for (int i = 0; i < 4; ++i) trailNodesDx[i]->attachObject(trailsDx[i]);
+    for (int i = 0; i < TRAILS_PER_SIDE; ++i) trailNodesDx[i]->attachObject(trailsDx[i]);
 
     sphereQuery = sceneMgr->createSphereQuery(
         Ogre::Sphere(Ogre::Vector3::ZERO, static_cast<float>(sphereRadius)), 0xFFFFFFFF);

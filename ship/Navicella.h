@@ -3,6 +3,7 @@
 #pragma once
 
 #include "ship/SceneObject.h"
+#include "ship/ShipTuning.h"
 
 #include <OISMouse.h>
 #include <OgrePrerequisites.h>
@@ -10,6 +11,10 @@
 
 #include <cstdint>
 #include <string>
+
+namespace ship {
+struct MalusKind;
+}
 
 class Navicella final : public SceneObject {
 public:
@@ -66,7 +71,7 @@ private:
     void moveShip(const Ogre::Vector3& localOffset);
 
     void pickUpCrate(Ogre::MovableObject* crate);
-    void pickUpMalusBox(Ogre::MovableObject* box, std::uint32_t kind);
+    void pickUpMalusBox(Ogre::MovableObject* box, const ship::MalusKind& kind);
 
 public:
     // The ship's state, under the names the rest of the game and its tests use.
@@ -115,10 +120,10 @@ public:
     Ogre::SceneNode* turboDxNode;
     bool* markerFlags;
     Ogre::Entity* markerEntity;
-    Ogre::ParticleSystem* trailsSx[4];
-    Ogre::ParticleSystem* trailsDx[4];
-    Ogre::SceneNode* trailNodesSx[4];
-    Ogre::SceneNode* trailNodesDx[4];
+    Ogre::ParticleSystem* trailsSx[ship::TRAILS_PER_SIDE];
+    Ogre::ParticleSystem* trailsDx[ship::TRAILS_PER_SIDE];
+    Ogre::SceneNode* trailNodesSx[ship::TRAILS_PER_SIDE];
+    Ogre::SceneNode* trailNodesDx[ship::TRAILS_PER_SIDE];
     Ogre::ParticleSystem* ghostFire;
     Ogre::ParticleSystem* pickFire;
     Ogre::ParticleSystem* turboSx;

@@ -2,9 +2,11 @@
 // timed message on the HUD.
 #include "ship/Navicella.h"
 
+#include "ship/MalusKinds.h"
 #include "ship/ShipTuning.h"
 #include "common/Hud.h"
 #include "common/MediaNames.h"
+#include "common/PlayerTexts.h"
 
 #include <OgreParticleSystem.h>
 #include <OgreSceneNode.h>
@@ -12,27 +14,6 @@
 using namespace ship;
 
 namespace {
-// What a malus caps and turns while it lasts, per piloting mode. Navigator writes all three
-// rates; Precision writes the yaw rate only, plus the vertical speed.
-struct MalusValues {
-    int navigatorMaxSpeed;
-    int navigatorMaxReverseSpeed;
-    int navigatorRate;
-    int precisionMaxSpeed;
-    int precisionMaxReverseSpeed;
-    int precisionYawRate;
-    int precisionVerticalSpeed;
-};
-
-constexpr MalusValues TURBO_VALUES = {2000, 600, 4, 400, 300, 4, 400};
-// Negative rates are the whole of the drunk malus: every steering key turns the other way.
-constexpr MalusValues DRUNK_VALUES = {1200, 200, -2, 100, 100, -2, 200};
-constexpr MalusValues PIG_VALUES = {1200, 200, 2, 100, 100, 2, 200};
-constexpr MalusValues POWER_LOSS_VALUES = {400, 100, 1, 50, 50, 1, 50};
-constexpr MalusValues BLINDNESS_VALUES = {1200, 200, 2, 100, 100, 2, 200};
-
-constexpr float BLINDNESS_ROLL_DEGREES = 180.0f;
-
 void writeMalusValues(Navicella& ship, const MalusValues& values)
 {
     if (ship.pilotMode == NAVIGATOR_MODE) {
@@ -50,35 +31,41 @@ void writeMalusValues(Navicella& ship, const MalusValues& values)
 }
 
 // Common tail of every activation: in force, the countdown started only if none runs.
-void startMalus(Navicella& ship, bool& ownFlag, const MalusValues& values)
+void startMalus(Navicella& ship, const MalusKind& kind)
 {
     ship.malusActive = true;
-    ownFlag = true;
+    ship.*kind.inForce = true;
     if (ship.malusTime == 0) ship.malusTime = MALUS_TIME_FULL;
-    writeMalusValues(ship, values);
+    writeMalusValues(ship, *kind.values);
 }
+
+constexpr const MalusKind& TURBO = *malusKind(KIND_TURBO);
+constexpr const MalusKind& DRUNK = *malusKind(KIND_INVERTED);
+constexpr const MalusKind& PIG = *malusKind(KIND_PIG);
+constexpr const MalusKind& POWER_LOSS = *malusKind(KIND_SLOWMOTION);
+constexpr const MalusKind& BLINDNESS = *malusKind(KIND_INVISIBLE);
 }  // namespace
 
 void Navicella::activateTurbo()
 {
     if (!turboOn) {
-        showMessage("TURBO!", MALUS_MESSAGE_SECONDS);
+        showMessage(TURBO.message, MALUS_MESSAGE_SECONDS);
         attachEffect(turboSxNode, turboSx);
         attachEffect(turboDxNode, turboDx);
     }
-    startMalus(*this, turboOn, TURBO_VALUES);
+    startMalus(*this, TURBO);
 }
 
 void Navicella::activateDrunk()
 {
-    if (!drunkOn) showMessage("DRUNK MODE!", MALUS_MESSAGE_SECONDS);
-    startMalus(*this, drunkOn, DRUNK_VALUES);
+    if (!drunkOn) showMessage(DRUNK.message, MALUS_MESSAGE_SECONDS);
+    startMalus(*this, DRUNK);
 }
 
 void Navicella::activatePig()
 {
     if (!pigOn) {
-        showMessage("SEI STATO MAIALATO!", MALUS_MESSAGE_SECONDS);
+        showMessage(PIG.message, MALUS_MESSAGE_SECONDS);
         shipNode->setVisible(false, true);
         pigNode->setVisible(true, true);
         // Locked once, when the pig appears. The mode-change step calls this routine again
@@ -86,18 +73,21 @@ void Navicella::activatePig()
         // unlock at once, and a pig levelled in Precision mode could never be flown.
         controlsLocked = true;
     }
-    startMalus(*this, pigOn, PIG_VALUES);
+    startMalus(*this, PIG);
 }
 
 void Navicella::activatePowerLoss()
 {
     if (!powerLossOn) {
-        showMessage("POWER LOSS!", MALUS_MESSAGE_SECONDS);
-        // Trail 1 of each side keeps burning.
-        for (int i = 1; i < 4; ++i) trailNodesDx[i]->setVisible(false, true);
-        for (int i = 1; i < 4; ++i) trailNodesSx[i]->setVisible(false, true);
+        showMessage(POWER_LOSS.message, MALUS_MESSAGE_SECONDS);
+        for (int i = TRAILS_BURNING_IN_POWER_LOSS; i < TRAILS_PER_SIDE; ++i) {
+            trailNodesDx[i]->setVisible(false, true);
+        }
+        for (int i = TRAILS_BURNING_IN_POWER_LOSS; i < TRAILS_PER_SIDE; ++i) {
+            trailNodesSx[i]->setVisible(false, true);
+        }
     }
-    startMalus(*this, powerLossOn, POWER_LOSS_VALUES);
+    startMalus(*this, POWER_LOSS);
 }
 
 void Navicella::activateBlindness()
@@ -105,10 +95,10 @@ void Navicella::activateBlindness()
     if (!blindOn) {
         shipNode->rotate(Ogre::Vector3(0, 0, 1), Ogre::Degree(BLINDNESS_ROLL_DEGREES),
                          Ogre::Node::TS_LOCAL);
-        showMessage("CRAZY BLINDNESS!", MALUS_MESSAGE_SECONDS);
+        showMessage(BLINDNESS.message, MALUS_MESSAGE_SECONDS);
         shipNode->setVisible(false, true);
     }
-    startMalus(*this, blindOn, BLINDNESS_VALUES);
+    startMalus(*this, BLINDNESS);
 }
 
 void Navicella::endMalus()
@@ -128,8 +118,12 @@ void Navicella::endMalus()
     }
     if (powerLossOn) {
         powerLossOn = false;
-        for (int i = 1; i < 4; ++i) trailNodesDx[i]->setVisible(true, true);
-        for (int i = 1; i < 4; ++i) trailNodesSx[i]->setVisible(true, true);
+        for (int i = TRAILS_BURNING_IN_POWER_LOSS; i < TRAILS_PER_SIDE; ++i) {
+            trailNodesDx[i]->setVisible(true, true);
+        }
+        for (int i = TRAILS_BURNING_IN_POWER_LOSS; i < TRAILS_PER_SIDE; ++i) {
+            trailNodesSx[i]->setVisible(true, true);
+        }
     }
     if (blindOn) {
         // The half roll stays: the ship flies on upside down until levelled or turned back.
@@ -153,11 +147,11 @@ void Navicella::togglePilotMode()
         levelRoll = true;
         levelPitch = true;
         controlsLocked = true;
-        showMessage("Precision Mode", MODE_MESSAGE_SECONDS);
+        showMessage(text::PRECISION_MODE_MESSAGE, MODE_MESSAGE_SECONDS);
     } else {
         // A levelling under way runs on to its end.
         pilotMode = NAVIGATOR_MODE;
-        showMessage("Navigator Mode", MODE_MESSAGE_SECONDS);
+        showMessage(text::NAVIGATOR_MODE_MESSAGE, MODE_MESSAGE_SECONDS);
     }
 }
 

@@ -2,6 +2,7 @@
 // animations that follow a pickup.
 #include "ship/Navicella.h"
 
+#include "ship/MalusKinds.h"
 #include "ship/ShipTuning.h"
 #include "common/ObjectKind.h"
 
@@ -26,18 +27,6 @@ void refreshWorldBounds(Ogre::SceneManager* sceneMgr)
     }
 }
 
-const char* malusWord(std::uint32_t kind)
-{
-    switch (kind) {
-    case KIND_TURBO: return "Turbo";
-    case KIND_SLOWMOTION: return "Slow";
-    case KIND_PIG: return "Pig";
-    case KIND_INVERTED: return "Inverted";
-    case KIND_INVISIBLE: return "Invisible";
-    default: return nullptr;
-    }
-}
-
 bool isSmaller(const Ogre::Vector3& scale, float limit)
 {
     return scale.x < limit && scale.y < limit && scale.z < limit;
@@ -55,8 +44,8 @@ void Navicella::tryPickup()
         if (holding) continue;  // the first pickable object in the engine's order wins
         if (kind == KIND_CRATE) {
             pickUpCrate(object);
-        } else if (malusWord(kind)) {
-            pickUpMalusBox(object, kind);
+        } else if (const MalusKind* malus = malusKind(kind)) {
+            pickUpMalusBox(object, *malus);
         }
     }
 }
@@ -73,18 +62,12 @@ void Navicella::pickUpCrate(Ogre::MovableObject* crate)
     ghostCrateNode->setVisible(true, true);
 }
 
-void Navicella::pickUpMalusBox(Ogre::MovableObject* box, std::uint32_t kind)
+void Navicella::pickUpMalusBox(Ogre::MovableObject* box, const MalusKind& kind)
 {
-    std::cout << malusWord(kind) << std::endl;
+    std::cout << kind.pickupWord << std::endl;
     malusTime = MALUS_TIME_FULL;
     if (malusActive) endMalus();
-    switch (kind) {
-    case KIND_TURBO: activateTurbo(); break;
-    case KIND_SLOWMOTION: activatePowerLoss(); break;
-    case KIND_PIG: activatePig(); break;
-    case KIND_INVERTED: activateDrunk(); break;
-    case KIND_INVISIBLE: activateBlindness(); break;
-    }
+    (this->*kind.activate)();
     boxShrinking = true;
     holding = true;
     pickedNode = box->getParentSceneNode();

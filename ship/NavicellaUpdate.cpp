@@ -6,6 +6,7 @@
 #include "ship/ShipTuning.h"
 #include "common/Hud.h"
 #include "common/MediaNames.h"
+#include "common/PlayerTexts.h"
 
 #include <OISKeyboard.h>
 #include <OISMouse.h>
@@ -63,8 +64,8 @@ void Navicella::expireMessage()
 
 void Navicella::showMissionBanner()
 {
-    showMessage(MISSION_BANNER, BANNER_SECONDS);
-    setCaption(media::COUNTDOWN_ELEMENT, CREDITS_LINE);
+    showMessage(text::MISSION_BANNER, BANNER_SECONDS);
+    setCaption(media::COUNTDOWN_ELEMENT, text::CREDITS_LINE);
 }
 
 void Navicella::wrapAroundWorld()
@@ -94,7 +95,7 @@ void Navicella::countDownMalus(float elapsedSeconds)
     if (malusTime > 0 && malusTime > frameTime) {
         // Whole seconds left, counted from 11 in the first frame down to 1.
         const int secondsShown = static_cast<int>(malusTime / MALUS_TIME_PER_SECOND + 1);
-        setCaption(media::COUNTDOWN_ELEMENT, COUNTDOWN_PREFIX + std::to_string(secondsShown));
+        setCaption(media::COUNTDOWN_ELEMENT, text::COUNTDOWN_PREFIX + std::to_string(secondsShown));
         malusTime -= frameTime;
     } else {
         endMalus();

@@ -2,6 +2,8 @@
 // what the ship builds. Speeds in units per second, rates in radians per second, steps per frame.
 #pragma once
 
+#include "common/EngineMounts.h"
+
 #include <OgreVector.h>
 
 namespace ship {
@@ -31,6 +33,29 @@ constexpr int PRECISION_MODE = 1;
 // World cube half-size: leaving through a face brings the ship back through the opposite one.
 constexpr float WORLD_HALF_SIZE = 11000.0f;
 
+// What a malus caps and turns while it lasts, per piloting mode. Navigator writes all three
+// rates; Precision writes the yaw rate only, plus the vertical speed.
+struct MalusValues {
+    int navigatorMaxSpeed;
+    int navigatorMaxReverseSpeed;
+    int navigatorRate;
+    int precisionMaxSpeed;
+    int precisionMaxReverseSpeed;
+    int precisionYawRate;
+    int precisionVerticalSpeed;
+};
+
+// Inline, so that every file that points at them points at the same object.
+inline constexpr MalusValues TURBO_VALUES = {2000, 600, 4, 400, 300, 4, 400};
+// Negative rates are the whole of the drunk malus: every steering key turns the other way.
+inline constexpr MalusValues DRUNK_VALUES = {1200, 200, -2, 100, 100, -2, 200};
+inline constexpr MalusValues PIG_VALUES = {1200, 200, 2, 100, 100, 2, 200};
+inline constexpr MalusValues POWER_LOSS_VALUES = {400, 100, 1, 50, 50, 1, 50};
+inline constexpr MalusValues BLINDNESS_VALUES = {1200, 200, 2, 100, 100, 2, 200};
+
+// Blindness rolls the ship over about its nose, and it stays rolled when the malus ends.
+constexpr float BLINDNESS_ROLL_DEGREES = 180.0f;
+
 // A full malus is 100 units of malus time, taken off at 10 a second: ten seconds.
 constexpr float MALUS_TIME_FULL = 100.0f;
 constexpr float MALUS_TIME_PER_SECOND = 10.0f;
@@ -48,28 +73,38 @@ constexpr float ANIMATION_END_SCALE = 10.0f;
 // At or beyond this roll, in degrees, the ship counts as upside down when its pitch is levelled.
 constexpr double UPSIDE_DOWN_DEGREES = 176.0;
 
+// The two nodes the chase camera is pulled toward: the point it looks at, ahead of the
+// nose, and the spot it looks from, behind and above the ship.
 const Ogre::Vector3 SIGHT_OFFSET(0, 0, 100);
-const Ogre::Vector3 CAMERA_OFFSET(0, 50, -150);
+const Ogre::Vector3 CAMERA_NODE_OFFSET(0, 50, -150);
 const Ogre::Vector3 GHOST_OFFSET(0, -90, 40);
 constexpr float GHOST_START_SCALE = 10.0f;
 const Ogre::Vector3 TURBO_DX_OFFSET(20, -2, -110);
 const Ogre::Vector3 TURBO_SX_OFFSET(-20, -2, -110);
-constexpr float TRAIL_X = 30.0f;
-constexpr float TRAIL_Y = 22.0f;
-constexpr float TRAIL_Z[4] = {-140.0f, -144.0f, -146.0f, -142.0f};
+// Each engine burns this many trails, their emitters staggered behind the nozzle so the
+// sprites of neighbouring trails do not start in one spot.
+constexpr int TRAILS_PER_SIDE = 4;
+constexpr float TRAIL_BEHIND_NOZZLE_UNITS[TRAILS_PER_SIDE] = {0.0f, 4.0f, 6.0f, 2.0f};
+// Power loss leaves only the first trail of each side burning.
+constexpr int TRAILS_BURNING_IN_POWER_LOSS = 1;
+// Where a trail node sits on the ship: side +1 is the left engine at +x (the "sx" trails, as
+// the nose points along +Z), side -1 the right one (the "dx" trails).
+inline Ogre::Vector3 trailPosition(int side, int trail)
+{
+    return Ogre::Vector3(side * hull::ENGINE_SIDE_X_UNITS, hull::ENGINE_HEIGHT_Y_UNITS,
+                         hull::ENGINE_NOZZLE_Z_UNITS - TRAIL_BEHIND_NOZZLE_UNITS[trail]);
+}
 
 constexpr const char* PIG_NODE = "maiale";
 constexpr const char* PIG_ENTITY = "PigEntity";
 constexpr const char* GHOST_CRATE_ENTITY = "Cassa_Fantasma";
 constexpr const char* GHOST_FIRE = "cassa";
 constexpr const char* PICK_FIRE = "cassa2";
-constexpr const char* TRAILS_SX[4] = {"motoresx1", "motoresx2", "motoresx3", "motoresx4"};
-constexpr const char* TRAILS_DX[4] = {"motoredx1", "motoredx2", "motoredx3", "motoredx4"};
+constexpr const char* TRAILS_SX[TRAILS_PER_SIDE] = {"motoresx1", "motoresx2", "motoresx3",
+                                                    "motoresx4"};
+constexpr const char* TRAILS_DX[TRAILS_PER_SIDE] = {"motoredx1", "motoredx2", "motoredx3",
+                                                    "motoredx4"};
 constexpr const char* TURBO_SX = "turbosx";
 constexpr const char* TURBO_DX = "turbodx";
-
-constexpr const char* MISSION_BANNER = "Mission Accomplished!!!";
-constexpr const char* CREDITS_LINE = "Korvane By Quillon&Ferrasel";
-constexpr const char* COUNTDOWN_PREFIX = "Tempo Rimanente: ";
 
 }  // namespace ship

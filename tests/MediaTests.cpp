@@ -2,6 +2,7 @@
 // and every material, texture, particle template, overlay, element and font is there. Failures name what is missing.
 #include "tests/HeadlessEngine.h"
 
+#include "common/EngineMounts.h"
 #include "common/MediaNames.h"
 
 #include <OgreFont.h>
@@ -97,9 +98,9 @@ TEST_F(MediaTest, EveryMeshLoadsWithItsIntendedBoundsAndKnownMaterials)
 
 TEST_F(MediaTest, TheShipsEnginesSitWhereTheTrailsAre)
 {
-    // The trail nodes are at x = +-30, y = 22, z = -140 to -146: the pods must end there, not elsewhere.
+    // The first trail of each side burns right at the nozzles: the pods must end there, not elsewhere.
     Ogre::MeshPtr ship = loadMesh(media::SHIP_MESH);
-    EXPECT_NEAR(ship->getBounds().getMinimum().z, -140.0f, 1.0f);
+    EXPECT_NEAR(ship->getBounds().getMinimum().z, hull::ENGINE_NOZZLE_Z_UNITS, 1.0f);
     Ogre::MeshPtr pig = loadMesh(media::PIG_MESH);
     EXPECT_GT(pig->getBounds().getMaximum().z, 100.0f) << "the pig's snout should lead, along +Z";
 }

@@ -11,13 +11,13 @@ namespace {
 TEST_F(RulesTest, CheckMissionCompleteNeedsEveryOneOfThe24FlagsClear)
 {
     bool* flags = world.markerFlags();
-    for (int open = 0; open < 24; ++open) {
+    for (int open = 0; open < MARKER_COUNT; ++open) {
         SCOPED_TRACE(open);
-        for (int i = 0; i < 24; ++i) flags[i] = i == open;
+        for (int i = 0; i < MARKER_COUNT; ++i) flags[i] = i == open;
         ship.checkMissionComplete();
         EXPECT_FALSE(ship.missionAccomplished);
     }
-    for (int i = 0; i < 24; ++i) flags[i] = false;
+    for (int i = 0; i < MARKER_COUNT; ++i) flags[i] = false;
     ship.checkMissionComplete();
     EXPECT_TRUE(ship.missionAccomplished);
     flags[3] = true;

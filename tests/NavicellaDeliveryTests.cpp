@@ -30,7 +30,7 @@ TEST_P(DeliveryTest, RayAlongTheNoseServesTheFirstOpenMarkerCloserThan1000)
     EXPECT_EQ(testing::internal::GetCapturedStdout(), printed);
 
     const bool* flags = world.markerFlags();
-    for (int i = 0; i < 24; ++i) {
+    for (int i = 0; i < MARKER_COUNT; ++i) {
         SCOPED_TRACE(i);
         const bool open = i != VISITED_MARKER && i != c.delivered;
         EXPECT_EQ(flags[i], open);

@@ -9,6 +9,7 @@
 #include "tests/ScriptedRandom.h"
 
 #include "flow/ExtendedCamera.h"
+#include "ship/MalusKinds.h"
 #include "ship/Navicella.h"
 #include "common/MediaNames.h"
 #include "common/ObjectKind.h"
@@ -34,15 +35,15 @@
 namespace {
 constexpr float DT = 1.0f / 60.0f;
 constexpr float PI = 3.14159265f;
-// The course objects draw three values each (30 crates, 25 malus boxes) before the markers draw.
-constexpr int COURSE_DRAWS = 3 * (30 + 25);
+// The course objects draw three values each (crates, then malus boxes) before the markers draw.
+constexpr int COURSE_DRAWS = 3 * (CRATE_COUNT + ship::MALUS_BOX_COUNT);
 
 // Crates lie within 5000 of the centre on every axis, so a trip is at most about 10,000 units at
 // roughly 200 units a second in Precision mode: 3000 frames, plus up to one full turn of the
 // stargate (36 s, 2160 frames) spent waiting for an open marker at the delivery spot. Two trips
-// per marker, at most 24 open markers, the 10 s finale and the screens: well under this bound.
+// per marker, at most every marker open, the 10 s finale and the screens: well under this bound.
 // A pilot that gets lost (or a game that cannot be finished) runs into it instead of hanging.
-constexpr int FRAME_BOUND = 24 * (2 * 3000 + 2160) + 600 + 600;  // 197,040 frames, 55 min of game time
+constexpr int FRAME_BOUND = MARKER_COUNT * (2 * 3000 + 2160) + 600 + 600;  // 197,040 frames, 55 min of game time
 
 // Where the pilot waits: this far in front of the marker plane, so a marker met by the nose ray
 // is about 500 units away, well inside the 1000-unit delivery range.
@@ -261,7 +262,7 @@ private:
     {
         int best = -1;
         float bestDistance = 0;
-        for (int i = 0; i < 30; ++i) {
+        for (int i = 0; i < CRATE_COUNT; ++i) {
             if (!crateAvailable(i)) continue;
             const float d = shipPosition().distance(cratePosition(i));
             if (best < 0 || d < bestDistance) {
@@ -442,7 +443,7 @@ TEST_P(PlaythroughTest, PilotDeliversEveryCrateAndTheFinaleEndsTheLoop)
     }
     // The crates taken are exactly those whose entity left its node.
     int cratesGone = 0;
-    for (int i = 0; i < 30; ++i) {
+    for (int i = 0; i < CRATE_COUNT; ++i) {
         Ogre::Entity* crate = world.sceneMgr()->getEntity(std::to_string(i));
         if (!crate->isAttached()) ++cratesGone;
     }

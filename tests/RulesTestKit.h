@@ -5,11 +5,13 @@
 #include "tests/HeadlessEngine.h"
 #include "tests/ScriptedRandom.h"
 
+#include "ship/MalusKinds.h"
 #include "ship/Navicella.h"
 #include "common/Hud.h"
 #include "common/MediaNames.h"
 #include "common/NodePosition.h"
 #include "common/ObjectKind.h"
+#include "common/SceneNames.h"
 
 #include <OgreAnimationState.h>
 #include <OgreCamera.h>
@@ -33,7 +35,7 @@ namespace rulestest {
 
 inline constexpr float FRAME = 0.02f;
 // Draws made by the course objects before the first marker draw: 3 per crate and box.
-inline constexpr int COURSE_DRAWS = 3 * (30 + 25);
+inline constexpr int COURSE_DRAWS = 3 * (CRATE_COUNT + ship::MALUS_BOX_COUNT);
 inline constexpr int VISITED_MARKER = 12;
 // Far from every parked object and from the marker circle.
 inline const Ogre::Vector3 SHIP_SPOT(8000, 8000, 8000);
@@ -112,7 +114,7 @@ public:
     void leaveOnlyMarkerOpen(int open)
     {
         bool* flags = world.markerFlags();
-        for (int i = 0; i < 24; ++i) {
+        for (int i = 0; i < MARKER_COUNT; ++i) {
             if (i == open || !flags[i]) continue;
             flags[i] = false;
             markerEntity(i)->removeQueryFlags(KIND_MARKER);

@@ -64,7 +64,7 @@ public:
     std::set<std::string> burningTrails()
     {
         std::set<std::string> names;
-        for (int i = 0; i < 4; ++i) {
+        for (int i = 0; i < ship::TRAILS_PER_SIDE; ++i) {
             if (ship.trailsSx[i]->getVisible()) names.insert(ship.trailsSx[i]->getName());
             if (ship.trailsDx[i]->getVisible()) names.insert(ship.trailsDx[i]->getName());
         }

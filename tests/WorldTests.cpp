@@ -4,10 +4,13 @@
 #include "tests/ScriptedRandom.h"
 
 #include "flow/ExtendedCamera.h"
+#include "ship/MalusKinds.h"
 #include "ship/Navicella.h"
+#include "ship/ShipTuning.h"
 #include "common/Hud.h"
 #include "common/MediaNames.h"
 #include "common/ObjectKind.h"
+#include "common/SceneNames.h"
 
 #include <OgreAnimationState.h>
 #include <OgreCamera.h>
@@ -23,10 +26,11 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <vector>
 
 namespace {
 // Draws made by the course objects before the first marker draw: 3 per crate and box.
-constexpr int COURSE_DRAWS = 3 * (30 + 25);
+constexpr int COURSE_DRAWS = 3 * (CRATE_COUNT + ship::MALUS_BOX_COUNT);
 
 std::map<std::uint32_t, int> entitiesByKind(Ogre::SceneManager* sceneMgr)
 {
@@ -35,6 +39,19 @@ std::map<std::uint32_t, int> entitiesByKind(Ogre::SceneManager* sceneMgr)
         ++counts[entry.second->getQueryFlags()];
     }
     return counts;
+}
+
+// The nine preset fields in the order of FlightValues, from the ship and from a preset.
+std::vector<int> flightValues(const Navicella& ship)
+{
+    return {ship.speedStep, ship.maxSpeed, ship.drag, ship.brakeStep, ship.pitchRate,
+            ship.rollRate, ship.yawRate, ship.verticalSpeed, ship.maxReverseSpeed};
+}
+
+std::vector<int> flightValues(const ship::FlightValues& preset)
+{
+    return {preset.speedStep, preset.maxSpeed, preset.drag, preset.brakeStep, preset.pitchRate,
+            preset.rollRate, preset.yawRate, preset.verticalSpeed, preset.maxReverseSpeed};
 }
 
 std::string materialOf(Ogre::Entity* entity)
@@ -86,9 +103,9 @@ TEST(CourseObjectsTest, KindsNamesParentsAndPlaces)
     Ogre::SceneManager* sceneMgr = world.sceneMgr();
 
     const auto counts = entitiesByKind(sceneMgr);
-    EXPECT_EQ(counts.at(KIND_CRATE), 30);
+    EXPECT_EQ(counts.at(KIND_CRATE), CRATE_COUNT);
     for (std::uint32_t kind = KIND_TURBO; kind <= KIND_INVISIBLE; ++kind) {
-        EXPECT_EQ(counts.at(kind), 5) << "kind " << kind;
+        EXPECT_EQ(counts.at(kind), MALUS_BOXES_PER_KIND) << "kind " << kind;
     }
     EXPECT_EQ(counts.count(KIND_MARKER), 0u);
 
@@ -180,8 +197,8 @@ INSTANTIATE_TEST_SUITE_P(
         MarkerDrawCase{"AllAboveZero", [](int) { return 0.9f; }, 12,
                        {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11}},
         // A unit of 0.5 draws exactly 0, which is not above 0.
-        MarkerDrawCase{"NoneAboveZero", [](int) { return 0.5f; }, 24, {}},
-        MarkerDrawCase{"Mixed", [](int n) { return n % 3 == 0 ? 0.9f : 0.1f; }, 24,
+        MarkerDrawCase{"NoneAboveZero", [](int) { return 0.5f; }, MARKER_COUNT, {}},
+        MarkerDrawCase{"Mixed", [](int n) { return n % 3 == 0 ? 0.9f : 0.1f; }, MARKER_COUNT,
                        {0, 3, 6, 9, 12, 15, 18, 21}}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -262,7 +279,7 @@ TEST(ShipBuildTest, FreshShipFieldsAndPreset)
     EXPECT_EQ(ship.speed, 0);
     EXPECT_EQ(ship.pilotMode, 0);
     EXPECT_EQ(ship.reverseSpeed, 0);
-    EXPECT_EQ(ship.reverseStep, 10);
+    EXPECT_EQ(ship.reverseStep, ship::REVERSE_STEP);
     for (bool flag : {ship.reversing, ship.levelRoll, ship.levelPitch, ship.malusActive, ship.modeChanged,
                       ship.controlsLocked, ship.turboOn, ship.powerLossOn, ship.pigOn, ship.drunkOn,
                       ship.blindOn, ship.holding, ship.crateShrinking, ship.delivering,
@@ -272,13 +289,10 @@ TEST(ShipBuildTest, FreshShipFieldsAndPreset)
     for (float timer : {ship.modeSwitchDelay, ship.malusTime, ship.pickupDelay, ship.messageTime}) {
         EXPECT_EQ(timer, 0.0f);
     }
-    EXPECT_EQ(ship.sphereRadius, 300);
-    EXPECT_EQ(ship.deliveryRange, 1000);
+    EXPECT_EQ(ship.sphereRadius, ship::PICKUP_RADIUS_UNITS);
+    EXPECT_EQ(ship.deliveryRange, ship::DELIVERY_RANGE_UNITS);
     EXPECT_EQ(ship.markerFlags, world.markerFlags());
-    const int navigator[] = {10, 1200, 0, 20, 2, 2, 2, 200, 200};
-    const int actual[] = {ship.speedStep, ship.maxSpeed, ship.drag, ship.brakeStep, ship.pitchRate,
-                          ship.rollRate, ship.yawRate, ship.verticalSpeed, ship.maxReverseSpeed};
-    EXPECT_TRUE(std::equal(std::begin(navigator), std::end(navigator), std::begin(actual)));
+    EXPECT_EQ(flightValues(ship), flightValues(ship::NAVIGATOR_PRESET));
 }
 
 TEST(ShipBuildTest, PresetsTouchOnlyTheirFields)
@@ -288,17 +302,16 @@ TEST(ShipBuildTest, PresetsTouchOnlyTheirFields)
     ship.speed = 700;
     ship.reverseSpeed = 40;
     ship.applyPrecisionPreset();
-    auto values = [&] {
-        return std::vector<int>{ship.speedStep, ship.maxSpeed, ship.drag, ship.brakeStep, ship.pitchRate,
-                                ship.rollRate, ship.yawRate, ship.verticalSpeed, ship.maxReverseSpeed,
-                                ship.speed, ship.reverseSpeed, ship.reverseStep};
-    };
-    const std::vector<int> precision{50, 100, 30, 20, 2, 2, 2, 200, 100, 700, 40, 10};
-    EXPECT_EQ(values(), precision);
+    // The speeds and the reverse step are no part of a preset: they stay as they were.
+    auto untouched = [&] { return std::vector<int>{ship.speed, ship.reverseSpeed, ship.reverseStep}; };
+    const std::vector<int> before{700, 40, ship::REVERSE_STEP};
+    EXPECT_EQ(flightValues(ship), flightValues(ship::PRECISION_PRESET));
+    EXPECT_EQ(untouched(), before);
     ship.applyPrecisionPreset();
-    EXPECT_EQ(values(), precision);
+    EXPECT_EQ(flightValues(ship), flightValues(ship::PRECISION_PRESET));
     ship.applyNavigatorPreset();
-    EXPECT_EQ(values(), (std::vector<int>{10, 1200, 0, 20, 2, 2, 2, 200, 200, 700, 40, 10}));
+    EXPECT_EQ(flightValues(ship), flightValues(ship::NAVIGATOR_PRESET));
+    EXPECT_EQ(untouched(), before);
 }
 
 TEST(ShipBuildTest, BranchNamesVisibilityAndEffects)
@@ -316,18 +329,17 @@ TEST(ShipBuildTest, BranchNamesVisibilityAndEffects)
     EXPECT_FALSE(ship.pigEntity->isVisible());
     EXPECT_TRUE(ship.shipEntity->isVisible());
 
-    EXPECT_EQ(ship.ghostNode->getPosition(), Ogre::Vector3(0, -90, 40));
-    EXPECT_EQ(ship.ghostNode->getScale(), Ogre::Vector3(10, 10, 10));
+    EXPECT_EQ(ship.ghostNode->getPosition(), ship::GHOST_OFFSET);
+    EXPECT_EQ(ship.ghostNode->getScale(), Ogre::Vector3(ship::GHOST_START_SCALE));
     Ogre::Entity* ghostCrate = sceneMgr->getEntity("Cassa_Fantasma");
     EXPECT_EQ(ghostCrate->getParentSceneNode(), ship.ghostCrateNode);
     EXPECT_FALSE(ghostCrate->isVisible());
 
-    EXPECT_EQ(ship.turboDxNode->getPosition(), Ogre::Vector3(20, -2, -110));
-    EXPECT_EQ(ship.turboSxNode->getPosition(), Ogre::Vector3(-20, -2, -110));
-    const float z[] = {-140, -144, -146, -142};
-    for (int i = 0; i < 4; ++i) {
-        EXPECT_EQ(ship.trailNodesSx[i]->getPosition(), Ogre::Vector3(30, 22, z[i]));
-        EXPECT_EQ(ship.trailNodesDx[i]->getPosition(), Ogre::Vector3(-30, 22, z[i]));
+    EXPECT_EQ(ship.turboDxNode->getPosition(), ship::TURBO_DX_OFFSET);
+    EXPECT_EQ(ship.turboSxNode->getPosition(), ship::TURBO_SX_OFFSET);
+    for (int i = 0; i < ship::TRAILS_PER_SIDE; ++i) {
+        EXPECT_EQ(ship.trailNodesSx[i]->getPosition(), ship::trailPosition(1, i));
+        EXPECT_EQ(ship.trailNodesDx[i]->getPosition(), ship::trailPosition(-1, i));
         EXPECT_EQ(ship.trailsSx[i]->getName(), "motoresx" + std::to_string(i + 1));
         EXPECT_EQ(ship.trailsDx[i]->getName(), "motoredx" + std::to_string(i + 1));
         EXPECT_EQ(ship.trailsSx[i]->getParentSceneNode(), ship.trailNodesSx[i]);
@@ -341,7 +353,7 @@ TEST(ShipBuildTest, BranchNamesVisibilityAndEffects)
     EXPECT_EQ(ship.turboSx->getName(), "turbosx");
     EXPECT_EQ(ship.turboDx->getName(), "turbodx");
     EXPECT_EQ(ship.sphereQuery->getQueryMask(), 0xFFFFFFFFu);
-    EXPECT_FLOAT_EQ(ship.sphereQuery->getSphere().getRadius(), 300.0f);
+    EXPECT_FLOAT_EQ(ship.sphereQuery->getSphere().getRadius(), float(ship::PICKUP_RADIUS_UNITS));
     EXPECT_TRUE(ship.rayQuery->getSortByDistance());
     EXPECT_EQ(ship.rayQuery->getMaxResults(), 0u);
 }

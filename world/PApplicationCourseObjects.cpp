@@ -1,9 +1,11 @@
-// Stage 2 of the world: the central ring, 30 crates and 25 look-alike malus boxes at random
+// Stage 2 of the world: the central ring, the crates and the look-alike malus boxes at random
 // places; only the kind code in each entity's query flags tells a box from a crate.
 #include "app/PApplication.h"
+#include "ship/MalusKinds.h"
 #include "common/CheckedMedia.h"
 #include "common/MediaNames.h"
 #include "common/ObjectKind.h"
+#include "common/SceneNames.h"
 
 #include <OgreEntity.h>
 #include <OgreMath.h>
@@ -15,21 +17,9 @@ namespace {
 constexpr const char* RING_NODE = "AnelloNode";
 constexpr const char* RING_ENTITY = "AnelloEntity";
 const Ogre::Vector3 RING_SCALE(10000, 5000, 10000);
-constexpr int CRATE_COUNT = 30;
-constexpr int BOXES_PER_KIND = 5;
 // Half the side of the cube the course objects are scattered in, in world units.
 constexpr float SCATTER_HALF_WIDTH = 5000.0f;
 constexpr float CRATE_SCALE = 100.0f;
-
-struct MalusKind {
-    const char* word;
-    std::uint32_t code;
-};
-// The order matters: it fixes the order of the random draws.
-constexpr MalusKind MALUS_KINDS[] = {
-    {"turbo", KIND_TURBO},       {"slowmotion", KIND_SLOWMOTION}, {"pig", KIND_PIG},
-    {"inverted", KIND_INVERTED}, {"invisible", KIND_INVISIBLE},
-};
 
 Ogre::Vector3 randomPosition()
 {
@@ -67,9 +57,9 @@ void PApplication::createCourseObjects()
         const std::string index = Ogre::StringConverter::toString(i);
         placeBox(sceneMgr, "cassa" + index, index, KIND_CRATE);
     }
-    for (const MalusKind& kind : MALUS_KINDS) {
-        for (int i = 0; i < BOXES_PER_KIND; ++i) {
-            const std::string suffix = kind.word + Ogre::StringConverter::toString(i);
+    for (const ship::MalusKind& kind : ship::MALUS_KINDS) {
+        for (int i = 0; i < MALUS_BOXES_PER_KIND; ++i) {
+            const std::string suffix = kind.nameWord + Ogre::StringConverter::toString(i);
             placeBox(sceneMgr, "malus_" + suffix, "Ent_malus_" + suffix, kind.code);
         }
     }

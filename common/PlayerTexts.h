@@ -1,0 +1,24 @@
+// Every text the player reads on the HUD, in the words the game has always used: the malus
+// and mode messages, the mission's end, and the prefixes of the two running counts.
+#pragma once
+
+namespace text {
+
+constexpr const char* TURBO_MESSAGE = "TURBO!";
+constexpr const char* DRUNK_MESSAGE = "DRUNK MODE!";
+constexpr const char* PIG_MESSAGE = "SEI STATO MAIALATO!";
+constexpr const char* POWER_LOSS_MESSAGE = "POWER LOSS!";
+constexpr const char* BLINDNESS_MESSAGE = "CRAZY BLINDNESS!";
+
+constexpr const char* PRECISION_MODE_MESSAGE = "Precision Mode";
+constexpr const char* NAVIGATOR_MODE_MESSAGE = "Navigator Mode";
+
+constexpr const char* MISSION_BANNER = "Mission Accomplished!!!";
+constexpr const char* CREDITS_LINE = "Korvane By Quillon&Ferrasel";
+
+// Followed by the whole seconds left of a malus.
+constexpr const char* COUNTDOWN_PREFIX = "Tempo Rimanente: ";
+// Followed by the whole seconds since play began.
+constexpr const char* CLOCK_PREFIX = "Secondi: ";
+
+}  // namespace text
