@@ -1,5 +1,5 @@
-// Runs the window-system message pump once per frame, which this engine version no longer
-// does by itself: without it resizes are missed and the close button is ignored.
+// Runs the window-system message pump once per frame, which this engine version does not
+// do by itself: without it resizes are missed and the close button is ignored.
 #pragma once
 
 #include <OgreFrameListener.h>

@@ -166,12 +166,7 @@ bool PFrameListener::frameStarted(const Ogre::FrameEvent& event)
                  Ogre::Node::TS_LOCAL);
     // 8. The clock freezes in the frame the mission is reported.
     if (!missionAccomplished) refreshPlayClock();
-    // 9.
-    Ogre::AnimationState* finale = sceneMgr->getAnimationState(scene::FINALE_ANIMATION);
-    // 10.
-    if (!missionAccomplished) return keepRunning;
-    // 11. The finale, which ends the loop when its animation has run out.
-    runFinale(finale, dt);
-    // 12.
+    // 9. From that frame on, the finale, which ends the loop when its animation has run out.
+    if (missionAccomplished) runFinale(dt);
     return keepRunning;
 }

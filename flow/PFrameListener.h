@@ -47,7 +47,7 @@ private:
     void destroyInputDevices();
     void handleScreenKeys();
     void refreshPlayClock();
-    void runFinale(Ogre::AnimationState* finale, float elapsedSeconds);
+    void runFinale(float elapsedSeconds);
     void setUpFinale(Ogre::AnimationState* finale);
 
 public:

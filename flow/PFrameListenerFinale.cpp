@@ -19,8 +19,9 @@ const Ogre::Vector3 VICTORY_SPOT(800, 1200, -400);
 constexpr float VICTORY_SCALE = 5.0f;
 }  // namespace
 
-void PFrameListener::runFinale(Ogre::AnimationState* finale, float elapsedSeconds)
+void PFrameListener::runFinale(float elapsedSeconds)
 {
+    Ogre::AnimationState* finale = sceneMgr->getAnimationState(scene::FINALE_ANIMATION);
     if (!finaleStarted) setUpFinale(finale);
     finale->setLoop(false);
     // The frame that reports success already advances the animation.

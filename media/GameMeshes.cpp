@@ -136,7 +136,7 @@ MeshBuilder portal()
 MeshBuilder backdrop()
 {
     // Seen from inside; the star tile repeats so a star stays about one pixel at 60000 units. The nebula rides in
-    // the vertex colours, so the sky, which fills the whole screen, samples one texture a pixel instead of two.
+    // the vertex colours, so the sky, which fills the whole screen, samples a single texture per pixel.
     MeshBuilder mesh;
     mesh.beginPart(BACKDROP_OWN_MATERIAL);
     shapes::ellipsoid(mesh, Vector3::ZERO, Vector3(1.0f), backdropSegmentsAround, backdropSegmentsUp,

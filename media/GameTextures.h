@@ -15,7 +15,7 @@ std::vector<std::pair<std::string, TextureBuilder>> all();
 
 // The nebula's colour at (u, v) of the sky, u around it and v from the bottom (v = 0) to the top (v = 1), as
 // the backdrop's texture coordinates run. The backdrop mesh bakes it into vertex colours, so the sky is drawn
-// with one texture (the stars) instead of two.
+// with the star texture alone.
 Ogre::ColourValue nebulaAt(float u, float v);
 
 }  // namespace textures

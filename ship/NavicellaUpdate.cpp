@@ -53,7 +53,6 @@ bool Navicella::update(float elapsedSeconds, OIS::Keyboard* keyboard, OIS::Mouse
     } else if (pilotMode == PRECISION_MODE) {
         flyPrecision(elapsedSeconds, keyboard);
     }
-    // 16.
     return false;
 }
 
