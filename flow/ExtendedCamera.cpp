@@ -25,7 +25,11 @@ ExtendedCamera::ExtendedCamera(std::string name, Ogre::SceneManager* sceneMgr, O
     eyeNode->setFixedYawAxis(true, Ogre::Vector3::UNIT_Y);
     if (camera) {
         this->camera = camera;
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wdeprecated-declarations"
+        // The offset is the camera's own position within the eye node it hangs on.
         this->camera->setPosition(CAMERA_BEHIND_EYE_OFFSET);
+#pragma GCC diagnostic pop
         ownsCamera = false;
     } else {
         this->camera = sceneMgr->createCamera(this->name);

@@ -282,7 +282,9 @@ TEST_F(ShipTest, CountdownShows11ThenTenDownToOneAndEndsByItsRule)
         step();
         ++frames;
         const std::string caption = captionOf(media::COUNTDOWN_ELEMENT);
-        if (frames <= 2) EXPECT_EQ(caption, frames == 1 ? "Tempo Rimanente: 11" : "Tempo Rimanente: 10");
+        if (frames <= 2) {
+            EXPECT_EQ(caption, frames == 1 ? "Tempo Rimanente: 11" : "Tempo Rimanente: 10");
+        }
         if (ship.malusActive && (shown.empty() || shown.back() != caption)) shown.push_back(caption);
     }
     std::vector<std::string> expected;

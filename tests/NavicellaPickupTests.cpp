@@ -204,7 +204,9 @@ TEST_P(MalusOverMalusTest, BoxEndsTheMalusInForceAndStartsAFullOne)
     step();
     EXPECT_EQ(testing::internal::GetCapturedStdout(), std::string(c.word) + "\n");
     EXPECT_TRUE(ship.*c.second);
-    if (c.first != c.second) EXPECT_FALSE(ship.*c.first);
+    if (c.first != c.second) {
+        EXPECT_FALSE(ship.*c.first);
+    }
     EXPECT_EQ(ship.malusTime, 100.0f);
     EXPECT_EQ(ship.messageTime, 10.0f) << "the message shows again";
     EXPECT_EQ(captionOf(media::MESSAGE_ELEMENT), c.message);
