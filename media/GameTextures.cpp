@@ -266,16 +266,16 @@ ColourValue nebulaAt(float u, float v)
 std::vector<std::pair<std::string, TextureBuilder>> all()
 {
     std::vector<std::pair<std::string, TextureBuilder>> list;
-    list.emplace_back("crate_planks.png", crate());
-    list.emplace_back("hull_panels.png", hull());
-    list.emplace_back("metal_sheen.png", sheen());
-    list.emplace_back("pig_skin.png", pigSkin());
-    list.emplace_back("star_tile.png", starTile());
-    list.emplace_back("portal_swirl.png", swirl());
-    list.emplace_back("flare.png", sprite(1.6f, 0.0f, 71));
-    list.emplace_back("flame.png", sprite(1.2f, 0.5f, 73));
-    list.emplace_back("spark.png", spark());
-    list.emplace_back("screen_panel.png", screenPanel());
+    list.emplace_back("crate_planks.dds", crate());
+    list.emplace_back("hull_panels.dds", hull());
+    list.emplace_back("metal_sheen.dds", sheen());
+    list.emplace_back("pig_skin.dds", pigSkin());
+    list.emplace_back("star_tile.dds", starTile());
+    list.emplace_back("portal_swirl.dds", swirl());
+    list.emplace_back("flare.dds", sprite(1.6f, 0.0f, 71));
+    list.emplace_back("flame.dds", sprite(1.2f, 0.5f, 73));
+    list.emplace_back("spark.dds", spark());
+    list.emplace_back("screen_panel.dds", screenPanel());
     return list;
 }
 

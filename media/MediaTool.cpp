@@ -1,5 +1,6 @@
-// The media tool: writes every generated mesh (engine mesh format) and texture (PNG) into the run folder.
-// Usage: korvane_media_tool <media folder> <engine plug-in folder>. Runs without a render system or a window.
+// The media tool: writes every generated mesh (engine mesh format) and texture (DDS, with its
+// mip chain) into the run folder. Usage: korvane_media_tool <media folder>. Needs no render
+// system, window or plug-in: the mesh serializer and the DDS codec are the engine's core.
 #include "GameMeshes.h"
 #include "GameTextures.h"
 #include "common/MediaNames.h"
@@ -45,12 +46,11 @@ void writeTextures(const std::filesystem::path& folder)
 
 int main(int argc, char** argv)
 {
-    if (argc != 3) {
-        std::cerr << "usage: " << argv[0] << " <media folder> <plug-in folder>\n";
+    if (argc != 2) {
+        std::cerr << "usage: " << argv[0] << " <media folder>\n";
         return 2;
     }
     const std::filesystem::path out = argv[1];
-    const std::string pluginFolder = argv[2];
     std::filesystem::create_directories(out / "models");
     std::filesystem::create_directories(out / "textures");
 
@@ -60,7 +60,6 @@ int main(int argc, char** argv)
     try {
         auto root = std::make_unique<Ogre::Root>("", "", "");
         auto buffers = std::make_unique<Ogre::DefaultHardwareBufferManager>();
-        root->loadPlugin(pluginFolder + "/Codec_STBI");  // the PNG encoder
         Ogre::MaterialManager::getSingleton().initialise();
         writeMeshes(out / "models");
         writeTextures(out / "textures");

@@ -81,17 +81,52 @@ float TextureBuilder::fractal(float x, float y, int baseCells, int octaves, unsi
     return sum / weight;
 }
 
+std::vector<Ogre::ColourValue> TextureBuilder::halved(const std::vector<Ogre::ColourValue>& level, int& width,
+                                                     int& height)
+{
+    // A side that is already one pixel stays one pixel while the other keeps halving.
+    const int stepX = width > 1 ? 2 : 1, stepY = height > 1 ? 2 : 1;
+    const int halfWidth = width / stepX, halfHeight = height / stepY;
+    std::vector<Ogre::ColourValue> half(size_t(halfWidth) * halfHeight, Ogre::ColourValue(0, 0, 0, 0));
+    for (int y = 0; y < halfHeight; ++y) {
+        for (int x = 0; x < halfWidth; ++x) {
+            Ogre::ColourValue sum(0, 0, 0, 0);
+            for (int dy = 0; dy < stepY; ++dy) {
+                for (int dx = 0; dx < stepX; ++dx)
+                    sum += level[size_t(y * stepY + dy) * width + x * stepX + dx];
+            }
+            half[size_t(y) * halfWidth + x] = sum / float(stepX * stepY);
+        }
+    }
+    width = halfWidth;
+    height = halfHeight;
+    return half;
+}
+
 void TextureBuilder::save(const std::string& path) const
 {
-    std::vector<std::uint8_t> bytes(pixels.size() * 4);
-    for (size_t i = 0; i < pixels.size(); ++i) {
-        const Ogre::ColourValue& p = pixels[i];
-        const float channels[4] = {p.r, p.g, p.b, p.a};
-        for (int c = 0; c < 4; ++c)
-            bytes[i * 4 + c] = std::uint8_t(std::lround(std::clamp(channels[c], 0.0f, 1.0f) * 255.0f));
+    // The file carries the whole mip chain down to one pixel, each level the box-filtered half of the one
+    // above, so the engine uploads the levels as they are and builds none while the game starts.
+    // Painted values may exceed 1 (stars are added up): they are clamped first, as a shown pixel would be.
+    std::vector<Ogre::ColourValue> level(pixels.size());
+    std::transform(pixels.begin(), pixels.end(), level.begin(), [](Ogre::ColourValue p) {
+        p.saturate();
+        return p;
+    });
+    std::vector<std::uint8_t> bytes;
+    int levelWidth = w, levelHeight = h;
+    std::uint32_t mipmaps = 0;
+    for (;;) {
+        for (const Ogre::ColourValue& p : level) {
+            for (const float channel : {p.r, p.g, p.b, p.a})
+                bytes.push_back(std::uint8_t(std::lround(channel * 255.0f)));
+        }
+        if (levelWidth == 1 && levelHeight == 1) break;
+        level = halved(level, levelWidth, levelHeight);
+        ++mipmaps;
     }
     Ogre::Image image;
-    image.loadDynamicImage(bytes.data(), w, h, 1, Ogre::PF_BYTE_RGBA);
+    image.loadDynamicImage(bytes.data(), w, h, 1, Ogre::PF_BYTE_RGBA, false, 1, mipmaps);
     image.save(path);
 }
 

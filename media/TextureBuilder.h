@@ -1,4 +1,5 @@
-// An RGBA canvas for the generated textures, with tileable value noise, and a PNG writer through the engine's image codecs.
+// An RGBA canvas for the generated textures, with tileable value noise, written as a DDS file that carries its
+// whole mip chain (the engine's own DDS codec writes it).
 #pragma once
 
 #include <OgreColourValue.h>
@@ -27,9 +28,14 @@ public:
     // A deterministic pseudo-random number in [0,1) for the integer `index`.
     static float hash(unsigned index, unsigned seed);
 
+    // Writes the texture with every mip level; the path's extension must be .dds.
     void save(const std::string& path) const;
 
 private:
+    // The next mip level down; updates width and height to its size.
+    static std::vector<Ogre::ColourValue> halved(const std::vector<Ogre::ColourValue>& level, int& width,
+                                                 int& height);
+
     int w;
     int h;
     std::vector<Ogre::ColourValue> pixels;

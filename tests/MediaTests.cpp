@@ -7,6 +7,7 @@
 
 #include <OgreFont.h>
 #include <OgreFontManager.h>
+#include <OgreImage.h>
 #include <OgreMaterialManager.h>
 #include <OgreMesh.h>
 #include <OgreMeshManager.h>
@@ -123,6 +124,31 @@ TEST_F(MediaTest, EveryMaterialExistsAndFindsItsTextures)
                 }
             }
     }
+}
+
+TEST_F(MediaTest, EveryShippedTextureCarriesItsFullMipChain)
+{
+    // A level the file lacks would be built by the engine while the game starts, which is slow
+    // on a software renderer. Every image file the resource locations hold is checked, in any format.
+    Ogre::ResourceGroupManager& resources = Ogre::ResourceGroupManager::getSingleton();
+    size_t images = 0;
+    for (const std::string& group : resources.getResourceGroups()) {
+        for (const char* pattern : {"*.dds", "*.png", "*.jpg", "*.jpeg", "*.tga", "*.bmp"}) {
+            const Ogre::StringVectorPtr names = resources.findResourceNames(group, pattern);
+            for (const std::string& name : *names) {
+                SCOPED_TRACE(name);
+                Ogre::Image image;
+                image.load(name, group);
+                Ogre::uint32 fullChain = 0;
+                for (Ogre::uint32 side = std::max(image.getWidth(), image.getHeight()); side > 1; side /= 2)
+                    ++fullChain;
+                EXPECT_EQ(image.getNumMipmaps(), fullChain)
+                    << name << " (" << image.getWidth() << "x" << image.getHeight() << ")";
+                ++images;
+            }
+        }
+    }
+    EXPECT_GT(images, 0u) << "no textures found";
 }
 
 TEST_F(MediaTest, EveryParticleTemplateExists)
