@@ -5,7 +5,7 @@ cd "$(dirname "$0")"
 source tools/packages.sh
 
 install_missing "${GAME_PACKAGES[@]}" "${TEST_PACKAGES[@]}"
-build_game
+build_all
 status=0
 (cd build && ctest --output-on-failure --timeout 600 -j "$(nproc)" "$@") || status=$?
 

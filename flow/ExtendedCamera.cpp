@@ -8,8 +8,11 @@
 namespace {
 // Share of the remaining distance covered per call: the lag is counted in frames, not seconds.
 constexpr float FOLLOW_FRACTION = 0.09f;
-// The camera sits this far behind the eye node along its local +Z, away from the aim point.
+// A handed-in camera sits this far behind the eye node along its local +Z, away from the aim
+// point. This engine keeps a camera's own offset from its node only through a deprecated call,
+// so the offset is a small lens node under the eye node instead: the view is the same.
 const Ogre::Vector3 CAMERA_BEHIND_EYE_OFFSET(0, 0, 80);
+constexpr const char* LENS_SUFFIX = "_lens";
 }  // namespace
 
 ExtendedCamera::ExtendedCamera(std::string name, Ogre::SceneManager* sceneMgr, Ogre::Camera* camera)
@@ -23,19 +26,17 @@ ExtendedCamera::ExtendedCamera(std::string name, Ogre::SceneManager* sceneMgr, O
     eyeNode->setAutoTracking(true, aimNode, Ogre::Vector3::NEGATIVE_UNIT_Z, Ogre::Vector3::ZERO);
     // Yawing about the world's Y axis keeps the view from ever rolling.
     eyeNode->setFixedYawAxis(true, Ogre::Vector3::UNIT_Y);
+    Ogre::Vector3 lensOffset = Ogre::Vector3::ZERO;
     if (camera) {
         this->camera = camera;
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wdeprecated-declarations"
-        // The offset is the camera's own position within the eye node it hangs on.
-        this->camera->setPosition(CAMERA_BEHIND_EYE_OFFSET);
-#pragma GCC diagnostic pop
+        lensOffset = CAMERA_BEHIND_EYE_OFFSET;
         ownsCamera = false;
     } else {
         this->camera = sceneMgr->createCamera(this->name);
         ownsCamera = true;
     }
-    eyeNode->attachObject(this->camera);
+    eyeNode->createChildSceneNode(this->name + LENS_SUFFIX, lensOffset, Ogre::Quaternion::IDENTITY)
+        ->attachObject(this->camera);
     followRate = FOLLOW_FRACTION;
 }
 

@@ -1,5 +1,6 @@
-// The chase camera rig: an eye node carrying the camera that keeps facing an aim node; each
-// call to follow() moves both a fixed fraction of the way toward their goals.
+// The chase camera rig: an eye node carrying the camera (on a lens node just under it) that keeps
+// facing an aim node; each call to follow() moves both a fixed fraction of the way toward their
+// goals.
 #pragma once
 
 #include <OgrePrerequisites.h>

@@ -384,11 +384,16 @@ TEST(ChaseCameraTest, GlidesNinePercentPerCall)
     EXPECT_EQ(rig.aimNode->getName(), "Extended Camera_target");
     EXPECT_EQ(rig.camera, world.camera());
     EXPECT_FALSE(rig.ownsCamera);
-    EXPECT_EQ(world.camera()->getParentSceneNode(), rig.eyeNode);
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wdeprecated-declarations"
-    EXPECT_EQ(world.camera()->getPosition(), Ogre::Vector3(0, 0, 80));
-#pragma GCC diagnostic pop
+    // The camera rides the eye node 80 units back along its local +Z, whichever way it turns.
+    EXPECT_EQ(world.camera()->getParentSceneNode()->getParent(), rig.eyeNode);
+    rig.eyeNode->setPosition(100, 200, 300);
+    rig.eyeNode->yaw(Ogre::Degree(90));
+    world.updateSceneGraph();
+    EXPECT_TRUE(world.camera()->getDerivedPosition().positionEquals(
+        rig.eyeNode->_getDerivedPosition() + rig.eyeNode->_getDerivedOrientation() * Ogre::Vector3(0, 0, 80),
+        0.01f));
+    rig.eyeNode->setPosition(Ogre::Vector3::ZERO);
+    rig.eyeNode->resetOrientation();
 
     const Ogre::Vector3 eyeGoal(1000, 0, 0), aimGoal(0, 2000, 0);
     for (int n = 1; n <= 49; ++n) {
@@ -420,9 +425,7 @@ TEST(ChaseCameraTest, MakesItsOwnCameraWhenNoneIsGiven)
     ExtendedCamera rig("Spare Rig", world.sceneMgr(), nullptr);
     EXPECT_TRUE(rig.ownsCamera);
     EXPECT_EQ(rig.camera->getName(), "Spare Rig");
-    EXPECT_EQ(rig.camera->getParentSceneNode(), rig.eyeNode);
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wdeprecated-declarations"
-    EXPECT_EQ(rig.camera->getPosition(), Ogre::Vector3::ZERO);
-#pragma GCC diagnostic pop
+    EXPECT_EQ(rig.camera->getParentSceneNode()->getParent(), rig.eyeNode);
+    world.updateSceneGraph();
+    EXPECT_EQ(rig.camera->getDerivedPosition(), rig.eyeNode->_getDerivedPosition());
 }

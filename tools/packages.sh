@@ -1,12 +1,18 @@
-# Shared by run.sh and test.sh: the Debian packages and the build.
+# Shared by run.sh, test.sh and package.sh: the Debian packages and the builds.
 
+# What building and playing the game needs.
 GAME_PACKAGES=(build-essential cmake pkg-config libogre-1.12-dev libois-dev
   libgl1-mesa-dri fonts-dejavu-core)
-# libx11-dev: the real-window tests talk to their private X server through Xlib.
+# What the tests and the benchmarks add. libx11-dev: the real-window tests talk to their private
+# X server through Xlib.
 TEST_PACKAGES=(googletest libgtest-dev libbenchmark-dev libx11-dev xvfb xdotool x11-utils x11-apps
   imagemagick)
 
+# Installs the packages of the list that are missing. With a log file as first argument
+# (install_missing --log FILE pkg...), apt's own output goes there instead of the terminal.
 install_missing() {
+  local log=""
+  if [ "${1:-}" = --log ]; then log=$2; shift 2; fi
   local missing=()
   for package in "$@"; do
     if ! dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed"; then
@@ -16,20 +22,46 @@ install_missing() {
   [ ${#missing[@]} -eq 0 ] && return 0
   local sudo=()
   if [ "$(id -u)" -ne 0 ]; then sudo=(sudo); fi
-  echo "Installing: ${missing[*]}"
-  "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get update -q </dev/null
-  "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends \
-    "${missing[@]}" </dev/null
+  echo "korvane: installing ${missing[*]}"
+  if [ -n "$log" ]; then
+    mkdir -p "$(dirname "$log")"
+    if ! { "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get update -q &&
+           "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -q \
+             --no-install-recommends "${missing[@]}"; } </dev/null >"$log" 2>&1; then
+      echo "korvane: installing failed; apt's output is in $log" >&2
+      tail -n 5 "$log" >&2
+      return 1
+    fi
+  else
+    "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get update -q </dev/null
+    "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends \
+      "${missing[@]}" </dev/null
+  fi
 }
 
-build_game() {
-  cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+# The game alone (no tests, no benchmarks, none of their tools) into build/game. Quiet: the
+# compiler's output goes to build/build.log, which an error points to.
+build_game_quietly() {
+  local log=build/build.log
+  mkdir -p build
+  if ! { cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=OFF &&
+         cmake --build build -j "$(nproc)" --target korvane; } >"$log" 2>&1; then
+    echo "korvane: the build failed; the whole log is in $log" >&2
+    grep -m 5 -E 'error|Error' "$log" >&2 || tail -n 5 "$log" >&2
+    return 1
+  fi
+}
+
+# The game, its tests and its benchmarks into build/, with the compiler's output shown.
+build_all() {
+  cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=ON >/dev/null
   cmake --build build -j "$(nproc)"
 }
 
 # The same game and tests with the sanitizers (the root CMake's KORVANE_SANITIZE), in build-asan.
 build_sanitized() {
-  cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKORVANE_SANITIZE=ON >/dev/null
+  cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=ON -DKORVANE_SANITIZE=ON \
+    >/dev/null
   # The media tool is a build step, not under test here (the normal build runs its tests), and
   # the engine trips two checks in it: its PNG encoder frees a malloc'd block with delete[],
   # and submeshes of manual meshes that were never loaded are not freed when the mesh goes.

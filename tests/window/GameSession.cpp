@@ -30,7 +30,7 @@ std::string slurp(const std::string& path)
 }  // namespace
 
 GameSession::GameSession(const RunFolder& folder, Display display)
-    : runFolder(folder), displayMode(display)
+    : runFolder(folder), workingFolder(folder.path()), displayMode(display)
 {
     if (displayMode == Display::Private) server = std::make_unique<XServer>(folder.outputDir() + "/xvfb.log");
 }
@@ -49,9 +49,20 @@ bool GameSession::serverReady() const
 
 void GameSession::launch()
 {
+    launchCommand({runFolder.file("korvane")}, {}, {}, runFolder.path());
+}
+
+void GameSession::launchCommand(const std::vector<std::string>& argv,
+                                const std::map<std::string, std::string>& setEnv,
+                                const std::vector<std::string>& unsetEnv,
+                                const std::string& gameFolder)
+{
+    workingFolder = gameFolder;
     Launch launch;
-    launch.argv = {runFolder.file("korvane")};
+    launch.argv = argv;
     launch.workingDirectory = runFolder.path();
+    launch.setEnv = setEnv;
+    launch.unsetEnv = unsetEnv;
     launch.stdoutPath = runFolder.outputDir() + "/stdout.txt";
     launch.stderrPath = runFolder.outputDir() + "/stderr.txt";
     if (server) launch.setEnv["DISPLAY"] = server->name();
@@ -217,7 +228,7 @@ std::string GameSession::standardError() const
 
 std::string GameSession::ogreLog() const
 {
-    return slurp(runFolder.file("Ogre.log"));
+    return slurp(workingFolder + "/Ogre.log");
 }
 
 std::string GameSession::ogreLogTail(int lines) const
@@ -248,8 +259,8 @@ void expectQuietNormalEnd(GameSession& session)
     EXPECT_EQ(*status, 0);
     EXPECT_EQ(session.standardOutput(), "");
     EXPECT_EQ(session.standardError(), "");
-    EXPECT_TRUE(processesWorkingIn(session.folder().path()).empty())
-        << "a process still runs in " << session.folder().path();
+    EXPECT_TRUE(processesWorkingIn(session.gameFolder()).empty())
+        << "a process still runs in " << session.gameFolder();
 }
 
 }  // namespace window

@@ -9,9 +9,11 @@
 #include "tests/window/XServer.h"
 
 #include <chrono>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace window {
 
@@ -34,6 +36,11 @@ public:
 
     bool serverReady() const;
     void launch();
+    // Starts another command in place of the run folder's game (an installed launcher), with
+    // these variables set; the game then lives, and writes Ogre.log, in gameFolder.
+    void launchCommand(const std::vector<std::string>& argv,
+                       const std::map<std::string, std::string>& setEnv,
+                       const std::vector<std::string>& unsetEnv, const std::string& gameFolder);
 
     // The dialog's window once it is built and can take a click, or 0.
     unsigned long waitForDialog(milliseconds timeout = milliseconds(15000));
@@ -73,12 +80,15 @@ public:
     std::string ogreLogTail(int lines = 15) const;
 
     const RunFolder& folder() const { return runFolder; }
+    // Where the game runs: the run folder, or the folder given to launchCommand.
+    const std::string& gameFolder() const { return workingFolder; }
     unsigned long gameWindow() const { return game; }
 
 private:
     bool clickDialog(int x, int y);
 
     const RunFolder& runFolder;
+    std::string workingFolder;
     Display displayMode;
     std::unique_ptr<XServer> server;
     std::unique_ptr<Subprocess> process;
