@@ -55,15 +55,21 @@ PApplication::~PApplication()
 
 bool PApplication::run()
 {
+    if (!startUp(OgreBites::getNativeConfigDialog())) return false;
+    installFrameListener();
+    root->startRendering();
+    return true;
+}
+
+bool PApplication::startUp(Ogre::ConfigDialog* dialog)
+{
     createRoot();
     addResourceLocations();
-    if (!openWindow()) return false;
+    if (!openWindow(dialog)) return false;
     Ogre::TextureManager::getSingleton().setDefaultNumMipmaps(DEFAULT_MIPMAPS);
     Ogre::ResourceGroupManager::getSingleton().initialiseAllResourceGroups();
     loadFonts();
     createScene();
-    installFrameListener();
-    root->startRendering();
     return true;
 }
 
@@ -99,7 +105,7 @@ void PApplication::addResourceLocations()
     }
 }
 
-bool PApplication::openWindow()
+bool PApplication::openWindow(Ogre::ConfigDialog* dialog)
 {
     // Without a render system the dialog opens with nothing to choose and can never be
     // accepted: the game would wait forever.
@@ -110,7 +116,7 @@ bool PApplication::openWindow()
                     "PApplication::openWindow");
     }
     keepOrResetSavedSettings();
-    if (!root->showConfigDialog(OgreBites::getNativeConfigDialog())) return false;
+    if (!root->showConfigDialog(dialog)) return false;
     window = root->initialise(true, WINDOW_TITLE);
     messagePump = new WindowMessagePump(window);
     root->addFrameListener(messagePump);

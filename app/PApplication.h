@@ -10,6 +10,7 @@
 #include <string>
 
 namespace Ogre {
+class ConfigDialog;
 class LogManager;
 class Overlay;
 class OverlaySystem;
@@ -33,9 +34,13 @@ public:
 private:
     friend class PApplicationTestAccess;
 
+    // Everything run() does before the frame listener: the engine, the window and the world,
+    // the fonts loaded. Without a dialog the saved settings are taken as they stand, which is
+    // how the bench brings the game up. False when the dialog was cancelled.
+    bool startUp(Ogre::ConfigDialog* dialog);
     void createRoot();
     void addResourceLocations();
-    bool openWindow();
+    bool openWindow(Ogre::ConfigDialog* dialog);
     void keepOrResetSavedSettings();
     void loadFonts();
     void createScene();

@@ -1,55 +1,59 @@
-// Bench-only program: brings the engine up the way the game does, minus the dialog, and times
-// real frames in a real window.
+// Bench-only program: the game brought up by its own start-up code (the saved settings in place
+// of the dialog, the fonts loaded, the scene built), then real frames timed in its real window.
 //
-//   korvane_scenebench play|cruise|scene|hud|paired [frames] [settle frames] [hidden,parts]
+//   korvane_scenebench rest|cruise [block frames] [rounds] [settle frames]
 //
-//   play   the game in play: the real frame listener (on fake devices, Enter already pressed
-//          twice) runs every frame, with the ship idling at its start
-//   cruise the game in play with the thrust held: the ship flies off at cruising speed with the
+//   rest   the game in play with the ship idling at its start
+//   cruise the game in play with the thrust held: the ship flies at cruising speed with the
 //          chase camera behind it, through its own trails
-//   scene  the same world and the same view, reached the same way, then timed with the frame
-//          listener taken off: the game's per-frame logic switched off
-//   paired the play and scene runs inside one process: blocks of frames with the frame listener
-//          on and off in turn, the fairest comparison of the two on a busy machine
-//   hud    a window with the scene basics only (camera, light, the HUD overlays): the floor of
-//          what the engine costs per frame here
 //
-// The hidden parts (backdrop, ring, gates, markers, crates, ship, particles) are taken out of the
-// picture before the timed frames, to see what each one costs to draw.
+// Every comparison is made inside this one process: the looks below (the whole play frame, the
+// same without the game's logic, the floors, the play frame without one part) take turns in
+// blocks of frames, in an order that turns by one every round, so machine load that comes and
+// goes falls on all of them alike. A ratio is taken block by block within a round and reported
+// as its median with the 10th and 90th percentile over the rounds.
 //
-// Run from the run folder, like the game. Prints one line of key=value pairs: the start-up
-// phases (from the dialog's Accept to the first rendered title frame), the frame times of the
-// timed frames and the peak resident memory.
+// The floors: "clear" draws nothing but the viewport's clear; "sky" the backdrop alone; "quad"
+// one textured full-screen quad, the cheapest picture with every pixel textured.
+//
+// The rest run then shows the first use of every effect that play meets late (turbo flames,
+// the pig, the pickup fire with the ghost crate, the portal with the finale's fireworks) and
+// times each of the frames that follow against the median play frame just before.
+//
+// Prints key=value lines: one "look", "ratio" and "part" line each, "firstuse" lines, and
+// "memory" lines with the peak resident size and what the resident pages belong to.
 #include "tests/HeadlessEngine.h"
 
-#include "app/WindowMessagePump.h"
-#include "flow/ExtendedCamera.h"
-#include "ship/Navicella.h"
-#include "flow/PFrameListener.h"
-#include "common/Hud.h"
 #include "common/MediaNames.h"
 #include "common/ObjectKind.h"
 #include "common/SceneNames.h"
+#include "flow/PFrameListener.h"
+#include "ship/Navicella.h"
+#include "ship/ShipTuning.h"
 
-#include <OgreConfigFile.h>
-#include <OgreLogManager.h>
+#include <OgreEntity.h>
+#include <OgreMaterialManager.h>
 #include <OgreMovableObject.h>
-#include <OgreOverlaySystem.h>
-#include <OgreRenderSystem.h>
+#include <OgrePass.h>
+#include <OgreRectangle2D.h>
 #include <OgreRenderWindow.h>
-#include <OgreResourceGroupManager.h>
-#include <OgreSceneManager.h>
 #include <OgreRoot.h>
-#include <OgreTextureManager.h>
+#include <OgreSceneManager.h>
+#include <OgreSceneNode.h>
+#include <OgreTechnique.h>
+#include <OgreViewport.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
-#include <initializer_list>
 #include <cstdlib>
 #include <fstream>
+#include <initializer_list>
 #include <iostream>
+#include <map>
+#include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -58,46 +62,35 @@
 namespace {
 using Clock = std::chrono::steady_clock;
 
-// What the game itself uses, so the bench opens the same window with the same media.
-constexpr const char* PLUGINS_FILE = "plugins.cfg";
-constexpr const char* DEFAULT_CONFIG_FILE = "ogre.cfg.default";
-constexpr const char* LOG_FILE = "SceneBench.log";
-constexpr const char* WINDOW_TITLE = "OGRE Render Window";
-constexpr int DEFAULT_MIPMAPS = 5;
+constexpr const char* QUAD_MATERIAL = "Bench/TexturedQuad";
+// Frames timed one by one before the first effect, for the median they are judged against.
+constexpr int FIRST_USE_BASELINE_FRAMES = 60;
+// Frames timed after each effect first shows, and frames left to settle after it is undone.
+constexpr int FIRST_USE_FRAMES = 15;
+constexpr int FIRST_USE_SETTLE_FRAMES = 30;
+// Where the ship parks beside a crate for the pickup: well inside the pickup sphere.
+constexpr float PICKUP_DISTANCE_UNITS = 60.0f;
 
 double millisecondsBetween(Clock::time_point from, Clock::time_point to)
 {
     return std::chrono::duration<double, std::milli>(to - from).count();
 }
 
-// The dialog's Accept without the dialog: the render system and the options the run folder
-// ships with, exactly what the dialog would hand to the root.
-void acceptDefaultSettings(Ogre::Root* root)
+// CPU time of the calling thread only. With LP_NUM_THREADS=0 the renderer rasterises on this
+// thread, so this is the frame's whole work, untouched by whatever else the machine runs.
+double threadCpuMilliseconds()
 {
-    Ogre::ConfigFile config;
-    config.load(DEFAULT_CONFIG_FILE, "=", true);
-    const std::string systemName = config.getSetting("Render System");
-    Ogre::RenderSystem* renderSystem = root->getRenderSystemByName(systemName);
-    if (!renderSystem) {
-        OGRE_EXCEPT(Ogre::Exception::ERR_ITEM_NOT_FOUND, "No render system '" + systemName + "'",
-                    "acceptDefaultSettings");
-    }
-    const auto sections = config.getSettingsBySection();
-    const auto options = sections.find(systemName);
-    if (options != sections.end()) {
-        for (const auto& option : options->second) renderSystem->setConfigOption(option.first, option.second);
-    }
-    root->setRenderSystem(renderSystem);
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return now.tv_sec * 1000.0 + now.tv_nsec / 1.0e6;
 }
 
-long peakResidentKilobytes()
+double percentile(std::vector<double> values, double p)
 {
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line)) {
-        if (line.rfind("VmHWM:", 0) == 0) return std::strtol(line.c_str() + 6, nullptr, 10);
-    }
-    return -1;
+    if (values.empty()) return 0;
+    std::sort(values.begin(), values.end());
+    const std::size_t index = static_cast<std::size_t>(p * (values.size() - 1) + 0.5);
+    return values[index];
 }
 
 bool isOneOf(std::uint32_t kind, std::initializer_list<std::uint32_t> kinds)
@@ -119,208 +112,377 @@ std::string partOf(const Ogre::MovableObject* object)
         return "crates";
     }
     if (name == scene::SHIP_NAME) return "ship";
-    return "";
+    return "other";
 }
 
-void hideParts(Ogre::SceneManager* sceneMgr, const std::string& parts)
-{
-    if (parts.empty()) return;
-    const std::string list = "," + parts + ",";
-    for (const char* type : {"Entity", "ParticleSystem"}) {
-        for (const auto& entry : sceneMgr->getMovableObjects(type)) {
-            const std::string part = partOf(entry.second);
-            if (!part.empty() && list.find("," + part + ",") != std::string::npos) {
-                entry.second->setVisible(false);
-            }
+const std::vector<std::string> PARTS = {"backdrop", "ring", "gates", "markers", "crates",
+                                        "ship", "particles", "hud"};
+
+// What one block of frames draws, and whether the game's per-frame logic runs in it.
+struct Look {
+    enum class Kind { Play, Sky, Quad, Clear, Without };
+    std::string name;
+    Kind kind;
+    bool logic;
+    std::string missingPart;
+
+    bool shows(const std::string& part) const
+    {
+        switch (kind) {
+        case Kind::Play: return true;
+        case Kind::Sky: return part == "backdrop";
+        case Kind::Quad:
+        case Kind::Clear: return false;
+        case Kind::Without: return part != missingPart;
         }
+        return false;
     }
-}
+};
 
-// CPU time of all the process's threads, the rasteriser's included: a measure of the work a
-// frame takes that other programs on a busy machine disturb less than the wall clock.
-double processCpuMilliseconds()
+std::vector<Look> looksFor(bool withParts)
 {
-    timespec now{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
-    return now.tv_sec * 1000.0 + now.tv_nsec / 1.0e6;
-}
-
-double percentile(std::vector<double> values, double p)
-{
-    if (values.empty()) return 0;
-    std::sort(values.begin(), values.end());
-    const std::size_t index = static_cast<std::size_t>(p * (values.size() - 1) + 0.5);
-    return values[index];
-}
-
-double median(std::vector<double> values)
-{
-    return percentile(std::move(values), 0.5);
-}
-
-// Blocks of frames with the game's listener on, then off, then on...: each pair of neighbouring
-// blocks sees the same machine load, so the ratio of a pair is the logic's cost and little else.
-int runPaired(Ogre::Root* root, PFrameListener* listener, int frames)
-{
-    constexpr int BLOCK_FRAMES = 30;
-    const int pairs = std::max(1, frames / (2 * BLOCK_FRAMES));
-    std::vector<double> onWall, offWall, onCpu, offCpu, wallRatios, cpuRatios;
-    for (int pair = 0; pair < pairs; ++pair) {
-        for (bool on : {true, false}) {
-            if (on) root->addFrameListener(listener); else root->removeFrameListener(listener);
-            root->renderOneFrame();  // the listener list changes at the start of this frame
-            const double cpuStart = processCpuMilliseconds();
-            const Clock::time_point start = Clock::now();
-            for (int i = 0; i < BLOCK_FRAMES; ++i) {
-                if (!root->renderOneFrame()) return 1;
-            }
-            const double wall = millisecondsBetween(start, Clock::now()) / BLOCK_FRAMES;
-            const double cpu = (processCpuMilliseconds() - cpuStart) / BLOCK_FRAMES;
-            (on ? onWall : offWall).push_back(wall);
-            (on ? onCpu : offCpu).push_back(cpu);
-        }
-        wallRatios.push_back(onWall.back() / offWall.back());
-        cpuRatios.push_back(onCpu.back() / offCpu.back());
+    std::vector<Look> looks = {{"play", Look::Kind::Play, true, ""},
+                               {"nologic", Look::Kind::Play, false, ""},
+                               {"sky", Look::Kind::Sky, true, ""},
+                               {"quad", Look::Kind::Quad, true, ""},
+                               {"clear", Look::Kind::Clear, true, ""}};
+    if (withParts) {
+        for (const std::string& part : PARTS) looks.push_back({"without_" + part, Look::Kind::Without, true, part});
     }
-    std::printf("mode=paired pairs=%d block_frames=%d play_ms=%.3f scene_ms=%.3f ratio=%.4f ratio_p10=%.4f "
-                "ratio_p90=%.4f play_cpu_ms=%.3f scene_cpu_ms=%.3f cpu_ratio=%.4f peak_rss_kb=%ld\n",
-                pairs, BLOCK_FRAMES, median(onWall), median(offWall), median(wallRatios),
-                percentile(wallRatios, 0.1), percentile(wallRatios, 0.9), median(onCpu), median(offCpu),
-                median(cpuRatios), peakResidentKilobytes());
-    std::fflush(stdout);
-    root->removeFrameListener(listener);
-    return 0;
+    return looks;
 }
 
-int run(const std::string& mode, int frames, int settleFrames, const std::string& hidden)
+struct BlockTime {
+    double wallMs;
+    double workMs;
+};
+
+struct Figures {
+    double median, p10, p90;
+};
+
+Figures spread(const std::vector<double>& values)
 {
-    const bool wholeWorld = mode != "hud";
+    return {percentile(values, 0.5), percentile(values, 0.1), percentile(values, 0.9)};
+}
 
-    // Before the dialog, as in the game: log, root, overlay system, resource locations.
-    auto* logManager = new Ogre::LogManager;
-    logManager->createLog(LOG_FILE, true, false, false);
-    // No settings file: the bench never writes the player's ogre.cfg.
-    auto* root = new Ogre::Root(PLUGINS_FILE, "", "");
-    auto* overlaySystem = new Ogre::OverlaySystem;
-    auto app = std::make_unique<PApplication>();
-    PApplicationTestAccess::attach(*app, root, overlaySystem, nullptr);
-    PApplicationTestAccess::addResourceLocations(*app);
-
-    acceptDefaultSettings(root);
-    const Clock::time_point accepted = Clock::now();
-
-    Ogre::RenderWindow* window = root->initialise(true, WINDOW_TITLE);
-    auto* messagePump = new WindowMessagePump(window);
-    root->addFrameListener(messagePump);
-    PApplicationTestAccess::attach(*app, root, overlaySystem, window);
-    const Clock::time_point windowOpen = Clock::now();
-
-    Ogre::TextureManager::getSingleton().setDefaultNumMipmaps(DEFAULT_MIPMAPS);
-    Ogre::ResourceGroupManager::getSingleton().initialiseAllResourceGroups();
-    const Clock::time_point resourcesReady = Clock::now();
-
-    if (wholeWorld) {
-        PApplicationTestAccess::createScene(*app);
-    } else {
-        PApplicationTestAccess::createSceneBasics(*app);
-        // The HUD as play shows it, clock line included.
-        setCaption(media::CLOCK_ELEMENT, "Secondi: 0");
-    }
-    const Clock::time_point sceneBuilt = Clock::now();
-
-    FakeKeyboard keyboard;
-    FakeMouse mouse;
-    std::unique_ptr<PFrameListener> listener;
-    if (wholeWorld) {
-        listener = std::make_unique<PFrameListener>(window, PApplicationTestAccess::camera(*app),
-                                                    PApplicationTestAccess::sceneMgr(*app), &keyboard, &mouse);
-        listener->ship = PApplicationTestAccess::ship(*app);
-        listener->chaseCamera = PApplicationTestAccess::chaseCamera(*app);
+// The whole game as the player has it, with fake devices in place of OIS so the bench can
+// press the keys, and a quad of its own for the textured floor.
+class Bench {
+public:
+    Bench()
+    {
+        if (!PApplicationTestAccess::startUpWithoutDialog(app)) throw std::runtime_error("start-up refused");
+        root = PApplicationTestAccess::root(app);
+        sceneMgr = PApplicationTestAccess::sceneMgr(app);
+        ship = PApplicationTestAccess::ship(app);
+        viewport = PApplicationTestAccess::window(app)->getViewport(0);
+        listener = std::make_unique<PFrameListener>(PApplicationTestAccess::window(app),
+                                                    PApplicationTestAccess::camera(app), sceneMgr,
+                                                    &keyboard, &mouse);
+        listener->ship = ship;
+        listener->chaseCamera = PApplicationTestAccess::chaseCamera(app);
         root->addFrameListener(listener.get());
+        makeQuad();
+        root->getRenderSystem()->_initRenderTargets();
+        root->clearEventTimes();
     }
-    root->getRenderSystem()->_initRenderTargets();
-    root->clearEventTimes();
-    root->renderOneFrame();  // the title
-    const Clock::time_point firstFrame = Clock::now();
 
-    if (listener) {
-        // Enter on the title, then on the controls once the lockout is over: play.
+    ~Bench()
+    {
+        // The listener and the quad go before the application takes the engine down.
+        root->removeFrameListener(listener.get());
+        listener.reset();
+        if (quadNode) quadNode->detachAllObjects();
+        quad.reset();
+    }
+
+    // Through the screens the way a player goes: the title, Enter, the controls, Enter.
+    bool enterPlay(bool cruise)
+    {
+        frame();
         keyboard.hold(OIS::KC_RETURN);
-        root->renderOneFrame();
-        listener->enterDelay = -1;
-        root->renderOneFrame();
+        frame();
+        listener->enterDelay = -1;  // past the lockout
+        frame();
         keyboard.release(OIS::KC_RETURN);
-        if (mode == "cruise") mouse.hold(OIS::MB_Left);
-        if (listener->screen != SCREEN_PLAY) {
-            std::cerr << "korvane_scenebench: play was not reached" << std::endl;
-            return 1;
+        if (cruise) mouse.hold(OIS::MB_Left);
+        return listener->screen == SCREEN_PLAY;
+    }
+
+    bool frame()
+    {
+        if (!root->renderOneFrame()) throw std::runtime_error("the render loop ended early");
+        return true;
+    }
+
+    // Remembered once play has settled: a look only ever hides what the game shows.
+    void noteVisibility()
+    {
+        for (const char* type : {"Entity", "ParticleSystem"}) {
+            for (const auto& entry : sceneMgr->getMovableObjects(type)) {
+                objects.push_back({entry.second, partOf(entry.second), entry.second->getVisible()});
+            }
         }
     }
-    // The chase camera settles behind the ship and the trails fill up, in every mode alike.
-    for (int i = 0; i < settleFrames; ++i) root->renderOneFrame();
-    if (mode == "scene") root->removeFrameListener(listener.get());
-    hideParts(PApplicationTestAccess::sceneMgr(*app), hidden);
 
-    if (mode == "paired") {
-        if (runPaired(root, listener.get(), frames) != 0) return 1;
-    } else {
-        std::vector<double> frameTimes;
-        frameTimes.reserve(frames);
-        const double cpuStart = processCpuMilliseconds();
-        const Clock::time_point timedStart = Clock::now();
-        Clock::time_point last = timedStart;
+    void apply(const Look& look)
+    {
+        if (look.logic) root->addFrameListener(listener.get());
+        else root->removeFrameListener(listener.get());
+        for (const Shown& object : objects) object.object->setVisible(object.visible && look.shows(object.part));
+        viewport->setOverlaysEnabled(look.shows("hud"));
+        quad->setVisible(look.kind == Look::Kind::Quad);
+    }
+
+    BlockTime block(const Look& look, int frames)
+    {
+        apply(look);
+        frame();  // the listener list changes at the start of this frame
+        const double workStart = threadCpuMilliseconds();
+        const Clock::time_point start = Clock::now();
+        for (int i = 0; i < frames; ++i) frame();
+        return {millisecondsBetween(start, Clock::now()) / frames,
+                (threadCpuMilliseconds() - workStart) / frames};
+    }
+
+    std::vector<double> frameTimes(int frames)
+    {
+        std::vector<double> times;
+        Clock::time_point last = Clock::now();
         for (int i = 0; i < frames; ++i) {
-            if (!root->renderOneFrame()) {
-                std::cerr << "korvane_scenebench: the loop ended early" << std::endl;
-                return 1;
-            }
+            frame();
             const Clock::time_point now = Clock::now();
-            frameTimes.push_back(millisecondsBetween(last, now));
+            times.push_back(millisecondsBetween(last, now));
             last = now;
         }
-        const double timedMs = millisecondsBetween(timedStart, last);
-        const double cpuMsPerFrame = (processCpuMilliseconds() - cpuStart) / frames;
-
-        std::printf("mode=%s hidden=%s frames=%d fps=%.2f frame_ms_median=%.3f frame_ms_p10=%.3f frame_ms_p90=%.3f cpu_ms=%.3f "
-                    "startup_ms=%.1f window_ms=%.1f resources_ms=%.1f scene_ms=%.1f first_frame_ms=%.1f "
-                    "peak_rss_kb=%ld\n",
-                    mode.c_str(), hidden.empty() ? "-" : hidden.c_str(), frames, frames * 1000.0 / timedMs, percentile(frameTimes, 0.5),
-                    percentile(frameTimes, 0.1), percentile(frameTimes, 0.9), cpuMsPerFrame,
-                    millisecondsBetween(accepted, firstFrame), millisecondsBetween(accepted, windowOpen),
-                    millisecondsBetween(windowOpen, resourcesReady), millisecondsBetween(resourcesReady, sceneBuilt),
-                    millisecondsBetween(sceneBuilt, firstFrame), peakResidentKilobytes());
-        std::fflush(stdout);
+        return times;
     }
 
-    // Shutdown in the game's order: listener, the world, the pump, the engine.
-    if (listener && mode != "scene") root->removeFrameListener(listener.get());
-    listener.reset();
-    PApplicationTestAccess::detach(*app);
-    app.reset();
-    root->removeFrameListener(messagePump);
-    delete messagePump;
-    delete overlaySystem;
-    delete root;
-    delete logManager;
+    void hold(OIS::KeyCode key)
+    {
+        keyboard.hold(key);
+        frame();
+        keyboard.release(key);
+    }
+
+    // Precision mode already levelled, parked beside the first crate with the pickup button
+    // held: the next frame picks it up.
+    void reachForCrate()
+    {
+        ship->pilotMode = ship::PRECISION_MODE;
+        ship->applyPrecisionPreset();
+        ship->levelRoll = false;
+        ship->levelPitch = false;
+        ship->controlsLocked = false;
+        ship->modeChanged = false;
+        ship->speed = 0;
+        ship->pickupDelay = -1;
+        const Ogre::Vector3 crate = sceneMgr->getSceneNode("cassa0")->_getDerivedPosition();
+        ship->shipNode->setPosition(crate + Ogre::Vector3(0, 0, PICKUP_DISTANCE_UNITS));
+        mouse.hold(OIS::MB_Left);
+    }
+
+    void letGo() { mouse.release(OIS::MB_Left); }
+
+    PApplication app;
+    FakeKeyboard keyboard;
+    FakeMouse mouse;
+    Ogre::Root* root = nullptr;
+    Ogre::SceneManager* sceneMgr = nullptr;
+    Navicella* ship = nullptr;
+    Ogre::Viewport* viewport = nullptr;
+    std::unique_ptr<PFrameListener> listener;
+
+private:
+    struct Shown {
+        Ogre::MovableObject* object;
+        std::string part;
+        bool visible;
+    };
+
+    // The backdrop's own texture on a quad over the whole screen, drawn first like a sky.
+    void makeQuad()
+    {
+        const Ogre::MaterialPtr sky = Ogre::MaterialManager::getSingleton().getByName(media::BACKDROP_OWN_MATERIAL);
+        const std::string texture = sky->getTechnique(0)->getPass(0)->getTextureUnitState(0)->getTextureName();
+        Ogre::MaterialPtr flat = Ogre::MaterialManager::getSingleton().create(
+            QUAD_MATERIAL, Ogre::ResourceGroupManager::DEFAULT_RESOURCE_GROUP_NAME);
+        Ogre::Pass* pass = flat->getTechnique(0)->getPass(0);
+        pass->setLightingEnabled(false);
+        pass->setDepthCheckEnabled(false);
+        pass->setDepthWriteEnabled(false);
+        pass->createTextureUnitState(texture);
+        quad = std::make_unique<Ogre::Rectangle2D>(true);
+        quad->setCorners(-1, 1, 1, -1);
+        quad->setBoundingBox(Ogre::AxisAlignedBox::BOX_INFINITE);
+        quad->setRenderQueueGroup(Ogre::RENDER_QUEUE_BACKGROUND);
+        quad->setMaterial(flat);
+        quad->setVisible(false);
+        quadNode = sceneMgr->getRootSceneNode()->createChildSceneNode();
+        quadNode->attachObject(quad.get());
+    }
+
+    std::vector<Shown> objects;
+    std::unique_ptr<Ogre::Rectangle2D> quad;
+    Ogre::SceneNode* quadNode = nullptr;
+};
+
+void printLooksAndRatios(const std::vector<Look>& looks, const std::vector<std::map<std::string, BlockTime>>& rounds)
+{
+    for (const Look& look : looks) {
+        std::vector<double> wall, work;
+        for (const auto& round : rounds) {
+            wall.push_back(round.at(look.name).wallMs);
+            work.push_back(round.at(look.name).workMs);
+        }
+        const Figures w = spread(wall), k = spread(work);
+        std::printf("look name=%s wall_ms=%.3f wall_ms_p10=%.3f wall_ms_p90=%.3f work_ms=%.3f work_ms_p10=%.3f work_ms_p90=%.3f\n",
+                    look.name.c_str(), w.median, w.p10, w.p90, k.median, k.p10, k.p90);
+    }
+    const auto ratio = [&](const std::string& over, const std::string& under) {
+        std::vector<double> wall, work;
+        for (const auto& round : rounds) {
+            wall.push_back(round.at(over).wallMs / round.at(under).wallMs);
+            work.push_back(round.at(over).workMs / round.at(under).workMs);
+        }
+        const Figures w = spread(wall), k = spread(work);
+        std::printf("ratio name=%s/%s pairs=%zu wall=%.4f wall_p10=%.4f wall_p90=%.4f work=%.4f work_p10=%.4f work_p90=%.4f\n",
+                    over.c_str(), under.c_str(), rounds.size(), w.median, w.p10, w.p90, k.median, k.p10, k.p90);
+    };
+    ratio("play", "sky");
+    ratio("sky", "quad");
+    ratio("play", "nologic");
+    ratio("quad", "clear");
+    ratio("play", "clear");
+    for (const Look& look : looks) {
+        if (look.kind != Look::Kind::Without) continue;
+        std::vector<double> wall, work;
+        for (const auto& round : rounds) {
+            wall.push_back(round.at("play").wallMs - round.at(look.name).wallMs);
+            work.push_back(round.at("play").workMs - round.at(look.name).workMs);
+        }
+        const Figures w = spread(wall), k = spread(work);
+        std::printf("part name=%s wall_ms=%.3f wall_ms_p10=%.3f wall_ms_p90=%.3f work_ms=%.3f work_ms_p10=%.3f work_ms_p90=%.3f\n",
+                    look.missingPart.c_str(), w.median, w.p10, w.p90, k.median, k.p10, k.p90);
+    }
+}
+
+// Resident pages by what they belong to, from the kernel's map of this process.
+void printMemory()
+{
+    std::map<std::string, long> kilobytes;
+    std::ifstream maps("/proc/self/smaps");
+    std::string line, owner = "heap and anonymous";
+    while (std::getline(maps, line)) {
+        if (line.rfind("Rss:", 0) == 0) {
+            kilobytes[owner] += std::strtol(line.c_str() + 4, nullptr, 10);
+            continue;
+        }
+        // A mapping's header: address range, permissions, offset, device, inode, path.
+        std::istringstream header(line);
+        std::string range, perms, offset, device, inode, path;
+        if (!(header >> range >> perms >> offset >> device >> inode) || range.find('-') == std::string::npos) continue;
+        header >> path;
+        if (path.find("LLVM") != std::string::npos) owner = "llvm";
+        else if (path.find("dri") != std::string::npos || path.find("gallium") != std::string::npos ||
+                 path.find("libGL") != std::string::npos || path.find("glapi") != std::string::npos) owner = "mesa";
+        else if (path.find("Ogre") != std::string::npos || path.find("Plugin_") != std::string::npos ||
+                 path.find("RenderSystem_") != std::string::npos || path.find("Codec_") != std::string::npos) owner = "ogre";
+        else if (path.empty() || path[0] == '[') owner = "anonymous";
+        else owner = "other_files";
+    }
+    long peak = -1;
+    std::ifstream status("/proc/self/status");
+    while (std::getline(status, line)) {
+        if (line.rfind("VmHWM:", 0) == 0) peak = std::strtol(line.c_str() + 6, nullptr, 10);
+    }
+    std::printf("memory peak_rss_kb=%ld llvm_kb=%ld mesa_kb=%ld ogre_kb=%ld other_files_kb=%ld anonymous_kb=%ld\n", peak,
+                kilobytes["llvm"], kilobytes["mesa"], kilobytes["ogre"], kilobytes["other_files"], kilobytes["anonymous"]);
+}
+
+void printFirstUse(const std::string& effect, const std::vector<double>& times, double medianMs)
+{
+    const double worst = *std::max_element(times.begin(), times.end());
+    std::printf("firstuse effect=%s frames=%zu worst_ms=%.3f median_ms=%.3f ratio=%.3f\n", effect.c_str(), times.size(),
+                worst, medianMs, worst / medianMs);
+}
+
+// Each effect the way play first meets it, one after the other, each undone before the next.
+void firstUses(Bench& bench)
+{
+    const double medianMs = percentile(bench.frameTimes(FIRST_USE_BASELINE_FRAMES), 0.5);
+
+    bench.keyboard.hold(OIS::KC_H);
+    printFirstUse("turbo_flames", bench.frameTimes(FIRST_USE_FRAMES), medianMs);
+    bench.keyboard.release(OIS::KC_H);
+    bench.ship->endMalus();
+    bench.frameTimes(FIRST_USE_SETTLE_FRAMES);
+
+    bench.keyboard.hold(OIS::KC_L);
+    printFirstUse("pig", bench.frameTimes(FIRST_USE_FRAMES), medianMs);
+    bench.keyboard.release(OIS::KC_L);
+    bench.ship->endMalus();
+    bench.frameTimes(FIRST_USE_SETTLE_FRAMES);
+
+    bench.reachForCrate();
+    printFirstUse("pickup_fire_ghost_crate", bench.frameTimes(FIRST_USE_FRAMES), medianMs);
+    bench.letGo();
+    if (!bench.ship->holding) std::cerr << "korvane_scenebench: the crate was not picked up" << std::endl;
+    bench.frameTimes(FIRST_USE_SETTLE_FRAMES);
+
+    // The last delivery's frame as the listener sees it: the finale starts at once.
+    bench.listener->missionAccomplished = true;
+    printFirstUse("portal_fireworks", bench.frameTimes(FIRST_USE_FRAMES), medianMs);
+}
+
+int run(bool cruise, int blockFrames, int rounds, int settleFrames)
+{
+    Bench bench;
+    if (!bench.enterPlay(cruise)) {
+        std::cerr << "korvane_scenebench: play was not reached" << std::endl;
+        return 1;
+    }
+    // The chase camera settles behind the ship and the trails fill up.
+    for (int i = 0; i < settleFrames; ++i) bench.frame();
+    bench.noteVisibility();
+
+    // The parts and the first uses are measured at rest only: cruising changes the view, not them.
+    const std::vector<Look> looks = looksFor(!cruise);
+    std::vector<std::map<std::string, BlockTime>> times;
+    for (int round = 0; round < rounds; ++round) {
+        std::map<std::string, BlockTime> thisRound;
+        for (std::size_t i = 0; i < looks.size(); ++i) {
+            const Look& look = looks[(i + round) % looks.size()];
+            thisRound[look.name] = bench.block(look, blockFrames);
+        }
+        times.push_back(thisRound);
+    }
+    bench.apply(looks.front());
+    printLooksAndRatios(looks, times);
+    printMemory();
+    if (!cruise) firstUses(bench);
+    std::fflush(stdout);
     return 0;
 }
 }  // namespace
 
 int main(int argc, char** argv)
 {
-    const std::string mode = argc > 1 ? argv[1] : "play";
-    if (mode != "play" && mode != "cruise" && mode != "scene" && mode != "hud" && mode != "paired") {
-        std::cerr << "usage: korvane_scenebench play|cruise|scene|hud|paired [frames] [settle frames] [hidden,parts]"
-                  << std::endl;
+    const std::string mode = argc > 1 ? argv[1] : "rest";
+    if (mode != "rest" && mode != "cruise") {
+        std::cerr << "usage: korvane_scenebench rest|cruise [block frames] [rounds] [settle frames]" << std::endl;
         return 2;
     }
-    const int frames = argc > 2 ? std::max(1, std::atoi(argv[2])) : 600;
-    const int settleFrames = argc > 3 ? std::max(0, std::atoi(argv[3])) : 120;
-    const std::string hidden = argc > 4 ? argv[4] : "";
+    const int blockFrames = argc > 2 ? std::max(1, std::atoi(argv[2])) : 30;
+    const int rounds = argc > 3 ? std::max(1, std::atoi(argv[3])) : 10;
+    const int settleFrames = argc > 4 ? std::max(0, std::atoi(argv[4])) : 120;
     try {
-        return run(mode, frames, settleFrames, hidden);
+        return run(mode == "cruise", blockFrames, rounds, settleFrames);
     } catch (const Ogre::Exception& error) {
         std::cerr << "korvane_scenebench: " << error.getFullDescription() << std::endl;
-        return 1;
+    } catch (const std::exception& error) {
+        std::cerr << "korvane_scenebench: " << error.what() << std::endl;
     }
+    return 1;
 }

@@ -1,27 +1,37 @@
 #!/usr/bin/env bash
-# Builds the benchmarks (Release, in their own build folder), runs them all and prints one table:
+# Builds the benchmarks (Release, in their own build folder), runs them all and prints one table
+# with the goals and their verdicts:
 #   1. the game logic per frame (Google Benchmark, in-process, no window)
-#   2. frames in a real 1024x768 window under Xvfb and llvmpipe: the game in play, the same scene
-#      with the per-frame logic off, and a HUD-only window, in alternating runs
-#   3. the start-up, from the dialog's Accept to the first title frame, and its phases
-#   4. the peak resident memory in play
-#   5. what each part of the world costs to draw (the world with only that part kept)
+#   2. frames of the game in a real 1024x768 window under Xvfb and llvmpipe, brought up by the
+#      game's own start-up code: play against the same scene without its logic and against the
+#      floors (clear only, the sky only, one textured full-screen quad), at rest and cruising,
+#      each comparison inside one process in blocks that take turns; what each part costs
+#   3. the first use of every late effect, frame by frame
+#   4. the real executable's start-up: the dialog's Accept clicked, the first title frame seen
+#   5. the peak resident memory in play and what it consists of
+# Each scene run is made twice: with the renderer's default threads (wall time, what the player
+# waits for) and with LP_NUM_THREADS=0 (the main thread's CPU time: the whole work of a frame,
+# steady on a busy machine). llvmpipe reads that variable once, at start, hence two runs.
 #
-# Usage: bench/run.sh
-# Tunables (environment): ROUNDS (alternating rounds, 5), FRAMES (timed frames a run, 600),
-# SETTLE (frames before timing, 120), BREAKDOWN (0 skips section 5), KORVANE_BENCH_BUILD
-# (build folder, build-bench).
+# Usage: bench/run.sh            the full run
+#        bench/run.sh --quick    a few frames of everything in an existing build
+#                                (KORVANE_BENCH_BUILD), no build and no installs: the test's way
+# Tunables (environment): ROUNDS (rounds of blocks, 12), BLOCK (frames a block, 30), SETTLE
+# (frames before timing, 120), STARTS (start-ups, 7), KORVANE_BENCH_BUILD (build-bench).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source tools/packages.sh
 
-ROUNDS=${ROUNDS:-5}
-FRAMES=${FRAMES:-600}
-SETTLE=${SETTLE:-120}
-BREAKDOWN=${BREAKDOWN:-1}
+QUICK=0
+if [ "${1:-}" = --quick ]; then QUICK=1; fi
+if [ "$QUICK" = 1 ]; then
+  ROUNDS=${ROUNDS:-1}; BLOCK=${BLOCK:-2}; SETTLE=${SETTLE:-5}; STARTS=${STARTS:-1}
+  LOGIC_ARGS=(--benchmark_min_time=0.001)
+else
+  ROUNDS=${ROUNDS:-12}; BLOCK=${BLOCK:-30}; SETTLE=${SETTLE:-120}; STARTS=${STARTS:-7}
+  LOGIC_ARGS=(--benchmark_repetitions=5 --benchmark_report_aggregates_only=true)
+fi
 BUILD=${KORVANE_BENCH_BUILD:-build-bench}
-
-install_missing "${GAME_PACKAGES[@]}" googletest libgtest-dev libbenchmark-dev xvfb
 
 OUT=$(mktemp -d)
 XVFB_PID=""
@@ -31,12 +41,15 @@ cleanup() {
 }
 trap cleanup EXIT
 
-echo "Building into $BUILD (Release)..." >&2
-if ! { cmake -S . -B "$BUILD" -DCMAKE_BUILD_TYPE=Release &&
-       cmake --build "$BUILD" -j "$(nproc)" --target korvane korvane_scenebench korvane_logicbench; } \
-     >"$OUT/build.log" 2>&1; then
-  cat "$OUT/build.log" >&2
-  exit 1
+if [ "$QUICK" = 0 ]; then
+  install_missing "${GAME_PACKAGES[@]}" "${TEST_PACKAGES[@]}"
+  echo "Building into $BUILD (Release)..." >&2
+  if ! { cmake -S . -B "$BUILD" -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=ON &&
+         cmake --build "$BUILD" -j "$(nproc)" --target korvane korvane_scenebench korvane_startbench korvane_logicbench; } \
+       >"$OUT/build.log" 2>&1; then
+    cat "$OUT/build.log" >&2
+    exit 1
+  fi
 fi
 GAME_DIR="$BUILD/game"
 
@@ -49,137 +62,123 @@ export DISPLAY=":$(head -n1 "$OUT/display")"
 # The software rasteriser the machines without a GPU draw with.
 export LIBGL_ALWAYS_SOFTWARE=1 GALLIUM_DRIVER=llvmpipe
 
-echo "1/4 game logic per frame..." >&2
-"$BUILD/bench/korvane_logicbench" --benchmark_repetitions=5 --benchmark_report_aggregates_only=true \
+echo "1/3 game logic per frame..." >&2
+"$BUILD/bench/korvane_logicbench" "${LOGIC_ARGS[@]}" \
   --benchmark_out="$OUT/logic.csv" --benchmark_out_format=csv >"$OUT/logic.txt" 2>&1
 
-scenebench() {  # mode [hidden parts] -> one key=value line
-  (cd "$GAME_DIR" && ./korvane_scenebench "$1" "$FRAMES" "$SETTLE" "${2:-}")
-}
-
-echo "2/4 frames in a real window, $ROUNDS alternating rounds of $FRAMES frames..." >&2
-MODES=(play scene hud cruise paired)
-for round in $(seq 0 $((ROUNDS - 1))); do
-  # The order turns every round so no mode always runs first or after the same one.
-  for i in 0 1 2 3 4; do
-    mode=${MODES[$(((i + round) % 5))]}
-    echo "round=$round $(scenebench "$mode")" >>"$OUT/frames.txt"
+echo "2/3 frames in a real window: $ROUNDS rounds of $BLOCK-frame blocks, at rest and cruising, two thread settings..." >&2
+for situation in rest cruise; do
+  for threads in default single; do
+    if [ "$threads" = single ]; then setting=(env LP_NUM_THREADS=0); else setting=(env); fi
+    (cd "$GAME_DIR" && "${setting[@]}" ./korvane_scenebench "$situation" "$BLOCK" "$ROUNDS" "$SETTLE") \
+      2>>"$OUT/scene.err" | sed "s/^/situation=$situation threads=$threads /" >>"$OUT/scene.txt"
   done
 done
 
-if [ "$BREAKDOWN" != 0 ]; then
-  echo "3/4 what each part costs to draw..." >&2
-  PARTS=(backdrop ring gates markers crates ship particles)
-  all=$(IFS=,; echo "${PARTS[*]}")
-  echo "kept=none $(scenebench scene "$all")" >>"$OUT/parts.txt"
-  for part in "${PARTS[@]}"; do
-    others=$(printf '%s\n' "${PARTS[@]}" | grep -vx "$part" | paste -sd,)
-    echo "kept=$part $(scenebench scene "$others")" >>"$OUT/parts.txt"
-  done
-fi
-echo "4/4 table" >&2
+echo "3/3 the real game's start-up, $STARTS runs..." >&2
+"$BUILD/bench/korvane_startbench" "$STARTS" >"$OUT/startup.txt" 2>>"$OUT/scene.err"
 
 # ---------------------------------------------------------------- the table
-awk -v frames="$FRAMES" -v rounds="$ROUNDS" '
-function median(list,    n, a, i, j, t) {
-  n = split(list, a, " ")
-  for (i = 2; i <= n; i++) { t = a[i]; for (j = i - 1; j >= 1 && a[j] + 0 > t + 0; j--) a[j + 1] = a[j]; a[j + 1] = t }
-  if (n == 0) return 0
-  return n % 2 ? a[(n + 1) / 2] : (a[n / 2] + a[n / 2 + 1]) / 2
-}
-function minOf(list,    n, a, i, m) { n = split(list, a, " "); m = a[1]; for (i = 2; i <= n; i++) if (a[i] + 0 < m + 0) m = a[i]; return m }
-function maxOf(list,    n, a, i, m) { n = split(list, a, " "); m = a[1]; for (i = 2; i <= n; i++) if (a[i] + 0 > m + 0) m = a[i]; return m }
+if ! awk -v rounds="$ROUNDS" -v block="$BLOCK" '
 function verdict(ok) { return ok ? "met" : "NOT met" }
 function field(line, key,    n, a, i, kv) {
   n = split(line, a, " ")
   for (i = 1; i <= n; i++) { split(a[i], kv, "="); if (kv[1] == key) return kv[2] }
   return ""
 }
+function need(key) { if (!(key in seen)) { missing = missing " " key } }
 FILENAME ~ /logic.csv$/ {
-  if ($0 !~ /_median",/) next
-  split($0, c, ","); name = c[1]; gsub(/"/, "", name); sub(/_median$/, "", name)
-  us[name] = c[3] + 0
+  split($0, c, ","); name = c[1]; gsub(/"/, "", name)
+  if (name !~ /^(playFrame|shipUpdate)\//) next
+  # Repetitions report their median; a single run reports itself.
+  if (name ~ /_(mean|stddev|cv)$/) next
+  sub(/_median$/, "", name)
+  us[name] = c[3] + 0; seen["logic " name] = 1
   next
 }
-FILENAME ~ /frames.txt$/ && / mode=paired / {
-  pairedWall = pairedWall " " field($0, "ratio"); pairedCpu = pairedCpu " " field($0, "cpu_ratio")
-  pairedP10 = pairedP10 " " field($0, "ratio_p10"); pairedP90 = pairedP90 " " field($0, "ratio_p90")
-  pairs += field($0, "pairs")
+FILENAME ~ /scene.txt$/ {
+  key = field($0, "situation") " " field($0, "threads") " " $3 " " field($0, "name") field($0, "effect")
+  line[key] = $0; seen[key] = 1
   next
 }
-FILENAME ~ /frames.txt$/ {
-  mode = field($0, "mode"); r = field($0, "round")
-  fps[mode] = fps[mode] " " field($0, "fps")
-  ms[mode] = ms[mode] " " field($0, "frame_ms_median")
-  cpu[mode] = cpu[mode] " " field($0, "cpu_ms")
-  byRound[mode, r] = field($0, "fps") + 0
-  cpuByRound[mode, r] = field($0, "cpu_ms") + 0
-  if (mode != "hud") {
-    startup = startup " " field($0, "startup_ms"); win = win " " field($0, "window_ms")
-    res = res " " field($0, "resources_ms"); scn = scn " " field($0, "scene_ms")
-    first = first " " field($0, "first_frame_ms")
-  }
-  if (mode == "play" || mode == "cruise") rss = rss " " field($0, "peak_rss_kb")
-  next
-}
-FILENAME ~ /parts.txt$/ {
-  kept = field($0, "kept"); partMs[kept] = field($0, "frame_ms_median") + 0
-  partCpu[kept] = field($0, "cpu_ms") + 0; order[++parts] = kept
-  next
+FILENAME ~ /startup.txt$/ && /^startup / { startup = $0; seen["startup"] = 1; next }
+function get(situation, threads, kind, name, what) { return field(line[situation " " threads " " kind " " name], what) + 0 }
+function spreadOf(situation, threads, kind, name, what) {
+  return sprintf("%.2f [%.2f-%.2f]", get(situation, threads, kind, name, what), get(situation, threads, kind, name, what "_p10"), get(situation, threads, kind, name, what "_p90"))
 }
 END {
   frame = 1000000 / 60
-  printf "\nKorvane benchmarks (Release; Xvfb + Mesa llvmpipe, RenderSystem_GL, 1024x768)\n"
-  printf "\n1. Game logic per play frame (Google Benchmark, in-process, median of 5; 60 Hz frame = 16.7 ms)\n"
-  printf "%-17s %14s %14s %13s %14s %9s\n", "situation", "frame+ship us", "ship skipped", "ship update", "frame/16.7ms", "goal <1%"
+  printf "\nKorvane benchmarks (Release; Xvfb + Mesa llvmpipe, OpenGL, 1024x768)\n"
+  printf "wall: frame time with the renderer'"'"'s default threads, what the player waits for\n"
+  printf "work: the main thread'"'"'s CPU time with LP_NUM_THREADS=0, all rasterising on that thread\n"
+  printf "Each ratio is paired: both sides in one process, %d-frame blocks taking turns in an order\n", block
+  printf "that turns every round; median over %d rounds [p10-p90].\n", rounds
+
+  printf "\n1. Game logic per play frame (Google Benchmark, in-process; 60 Hz frame = 16.7 ms)\n"
+  printf "%-17s %14s %14s %13s %14s\n", "situation", "frame+ship us", "ship skipped", "ship update", "frame/16.7ms"
   split("NavigatorCruise PrecisionPickup DeliveryRay MalusRunning", s, " ")
   worst = 0
   for (i = 1; i <= 4; i++) {
+    need("logic playFrame/" s[i] "_withShip"); need("logic playFrame/" s[i] "_shipSkipped"); need("logic shipUpdate/" s[i])
     w = us["playFrame/" s[i] "_withShip"]; k = us["playFrame/" s[i] "_shipSkipped"]; u = us["shipUpdate/" s[i]]
     share = 100 * w / frame; if (share > worst) worst = share
-    printf "%-17s %14.2f %14.2f %13.2f %13.3f%% %9s\n", s[i], w, k, u, share, verdict(share < 1)
+    printf "%-17s %14.2f %14.2f %13.2f %13.3f%%\n", s[i], w, k, u, share
   }
-  printf "(frame = the listener with the ship, chase camera, clock, particles and scene graph, no drawing)\n"
 
-  printf "\n2. Frame time in a real window (%d alternating rounds x %d frames; FPS median, min-max)\n", rounds, frames
-  printf "%-38s %9s %17s %10s %10s\n", "run", "FPS", "spread", "frame ms", "CPU ms"
-  split("play scene hud cruise", m, " ")
-  label["play"] = "game in play (ship idle)"; label["scene"] = "same scene, per-frame logic off"
-  label["hud"] = "empty window, HUD only (floor)"; label["cruise"] = "game in play, cruising (thrust held)"
+  split("play nologic sky quad clear", looks, " ")
+  label["play"] = "play, the whole frame"; label["nologic"] = "the same, game logic off"
+  label["sky"] = "floor: the sky only"; label["quad"] = "floor: one textured full-screen quad"
+  label["clear"] = "floor: clear only"
+  printf "\n2. Frame time in ms, median [p10-p90] over rounds\n"
+  printf "%-38s %20s %20s %20s %20s\n", "look", "rest wall", "rest work", "cruising wall", "cruising work"
+  for (i = 1; i <= 5; i++) {
+    for (j = 1; j <= 4; j++) {
+      split("rest default wall_ms,rest single work_ms,cruise default wall_ms,cruise single work_ms", cols, ",")
+      split(cols[j], c, " "); need(c[1] " " c[2] " look " looks[i])
+      cell[j] = spreadOf(c[1], c[2], "look", looks[i], c[3])
+    }
+    printf "%-38s %20s %20s %20s %20s\n", label[looks[i]], cell[1], cell[2], cell[3], cell[4]
+  }
+
+  printf "\n3. Goals\n"
+  printf "%-46s %20s %20s %10s %s\n", "", "wall", "work", "goal", "verdict (wall)"
+  split("play/sky rest 1.3 play against the sky only at rest|play/sky cruise 1.3 play against the sky only cruising|sky/quad rest 1.2 the sky against a textured quad|play/nologic rest 1.02 play against the same without logic|play/nologic cruise 1.02 the same cruising", goals, "|")
+  for (i = 1; i <= 5; i++) {
+    n = split(goals[i], g, " "); text = g[4]; for (k = 5; k <= n; k++) text = text " " g[k]
+    need(g[2] " default ratio " g[1]); need(g[2] " single ratio " g[1])
+    wall = get(g[2], "default", "ratio", g[1], "wall")
+    printf "%-46s %20s %20s %10s %s\n", text, spreadOf(g[2], "default", "ratio", g[1], "wall"), spreadOf(g[2], "single", "ratio", g[1], "work"), "<= " g[3], verdict(wall <= g[3] + 0)
+  }
+  printf "%-46s %20s %20s %10s %s\n", "game logic, worst situation, share of 16.7 ms", sprintf("%.3f%%", worst), "", "< 1%", verdict(worst < 1)
+  su = field(startup, "median_ms") + 0
+  printf "%-46s %20s %20s %10s %s\n", "Accept to the first title frame, real game", sprintf("%.0f ms", su), "", "<= 150 ms", verdict(su <= 150)
+  printf "  %d runs: fastest %.0f ms, slowest %.0f ms (each: %s)\n", field(startup, "runs"), field(startup, "min_ms"), field(startup, "max_ms"), field(startup, "each_ms")
+  split("turbo_flames pig pickup_fire_ghost_crate portal_fireworks", effects, " ")
+  effectLabel["turbo_flames"] = "turbo flames"; effectLabel["pig"] = "the pig"
+  effectLabel["pickup_fire_ghost_crate"] = "pickup fire and ghost crate"; effectLabel["portal_fireworks"] = "portal and finale fireworks"
   for (i = 1; i <= 4; i++) {
-    med[m[i]] = median(fps[m[i]])
-    medCpu[m[i]] = median(cpu[m[i]])
-    printf "%-38s %9.1f %8.1f-%-8.1f %10.2f %10.2f\n", label[m[i]], med[m[i]], minOf(fps[m[i]]), maxOf(fps[m[i]]), median(ms[m[i]]), medCpu[m[i]]
+    need("rest default firstuse " effects[i]); need("rest single firstuse " effects[i])
+    r = get("rest", "default", "firstuse", effects[i], "ratio")
+    printf "%-46s %20s %20s %10s %s\n", "first use: " effectLabel[effects[i]] ", worst frame", sprintf("%.2fx (%.1f ms)", r, get("rest", "default", "firstuse", effects[i], "worst_ms")), sprintf("%.2fx (%.1f ms)", get("rest", "single", "firstuse", effects[i], "ratio"), get("rest", "single", "firstuse", effects[i], "worst_ms")), "<= 2x", verdict(r <= 2)
   }
-  for (r = 0; r < rounds; r++) {
-    if (byRound["play", r] > 0) pr = pr " " byRound["scene", r] / byRound["play", r]
-    if (byRound["scene", r] > 0) sr = sr " " byRound["hud", r] / byRound["scene", r]
-  }
-  logicRatio = med["scene"] / med["play"]; sceneRatio = med["hud"] / med["scene"]
-  printf "frame-time ratio play / scene without logic: %.3f (rounds %.3f-%.3f)  goal <= 1.02: %s\n", logicRatio, minOf(pr), maxOf(pr), verdict(logicRatio <= 1.02)
-  printf "frame-time ratio scene / HUD-only floor:     %.2f (rounds %.2f-%.2f)  goal <= 1.5:  %s\n", sceneRatio, minOf(sr), maxOf(sr), verdict(sceneRatio <= 1.5)
-  if (pairs > 0) {
-    pw = median(pairedWall); pc = median(pairedCpu)
-    printf "play / scene in one process, listener on and off in %d pairs of 30-frame blocks:\n", pairs
-    printf "  wall %.3f (pairs p10-p90 %.2f-%.2f), CPU %.3f  goal <= 1.02: %s\n", pw, median(pairedP10), median(pairedP90), pc, verdict(pw <= 1.02 && pc <= 1.02)
-  }
-  printf "same ratios in CPU time a frame (all threads, rasteriser included; steadier on a busy machine):\n"
-  printf "  play / scene %.3f, scene / HUD-only %.2f\n", medCpu["play"] / medCpu["scene"], medCpu["scene"] / medCpu["hud"]
-  printf "(FPS is frames over wall time of the timed frames; frame ms is the median frame; CPU ms is the process CPU time a frame)\n"
+  printf "  (worst of the %d frames after the effect first shows, against the median play frame before)\n", get("rest", "default", "firstuse", effects[1], "frames")
 
-  su = median(startup)
-  printf "\n3. Start-up, dialog Accept to the first title frame (median of %d runs)\n", split(startup, tmp, " ")
-  printf "%-38s %9.0f ms  goal < 1000 ms: %s\n", "total", su, verdict(su < 1000)
-  printf "%-38s %9.0f ms  %5.1f%%\n", "  window and GL context", median(win), 100 * median(win) / su
-  printf "%-38s %9.0f ms  %5.1f%%\n", "  initialiseAllResourceGroups", median(res), 100 * median(res) / su
-  printf "%-38s %9.0f ms  %5.1f%%\n", "  createScene", median(scn), 100 * median(scn) / su
-  printf "%-38s %9.0f ms  %5.1f%%\n", "  listener and first frame", median(first), 100 * median(first) / su
+  need("rest default memory ")
+  m = line["rest default memory "]
+  printf "\n4. Peak resident memory in play: %.1f MiB. Resident then: LLVM (the renderer'"'"'s shader compiler) %.1f,\n", field(m, "peak_rss_kb") / 1024, field(m, "llvm_kb") / 1024
+  printf "   Mesa and llvmpipe %.1f, OGRE %.1f, other libraries and files %.1f, heap and anonymous %.1f MiB\n", field(m, "mesa_kb") / 1024, field(m, "ogre_kb") / 1024, field(m, "other_files_kb") / 1024, field(m, "anonymous_kb") / 1024
+  printf "   (the anonymous pages hold the textures, meshes, the frame buffers and the compiled shaders)\n"
 
-  printf "\n4. Peak resident memory in play: %.1f MiB (largest of the play runs)\n", maxOf(rss) / 1024
-
-  if (parts > 0) {
-    printf "\n5. What each part costs to draw: the scene with only that part kept (one run each)\n"
-    printf "%-12s %10s %12s %10s %12s\n", "kept", "frame ms", "over none", "CPU ms", "over none"
-    for (i = 1; i <= parts; i++) printf "%-12s %10.2f %12.2f %10.2f %12.2f\n", order[i], partMs[order[i]], partMs[order[i]] - partMs["none"], partCpu[order[i]], partCpu[order[i]] - partCpu["none"]
+  printf "\n5. What each part costs to draw at rest: the play frame minus the play frame without it, ms\n"
+  printf "%-12s %20s %20s\n", "part", "wall", "work"
+  split("backdrop ring gates markers crates ship particles hud", parts, " ")
+  for (i = 1; i <= 8; i++) {
+    need("rest default part " parts[i]); need("rest single part " parts[i])
+    printf "%-12s %20s %20s\n", parts[i], spreadOf("rest", "default", "part", parts[i], "wall_ms"), spreadOf("rest", "single", "part", parts[i], "work_ms")
   }
-}' "$OUT/logic.csv" "$OUT/frames.txt" $( [ -s "$OUT/parts.txt" ] && echo "$OUT/parts.txt" )
+  if (missing != "") { printf "\nMISSING rows:%s\n", missing; exit 1 }
+}' "$OUT/logic.csv" "$OUT/scene.txt" "$OUT/startup.txt"; then
+  echo "bench/run.sh: some figures are missing; the benchmarks said:" >&2
+  cat "$OUT/scene.err" "$OUT/logic.txt" >&2
+  exit 1
+fi

@@ -38,6 +38,11 @@ public:
                        Ogre::RenderWindow* window);
     static void detach(PApplication& app);
     static void addResourceLocations(PApplication& app) { app.addResourceLocations(); }
+    // The game's own start-up up to its first frame, with the saved settings in place of the
+    // dialog; the caller adds a frame listener of its own.
+    static bool startUpWithoutDialog(PApplication& app) { return app.startUp(nullptr); }
+    static Ogre::Root* root(PApplication& app) { return app.root; }
+    static Ogre::RenderWindow* window(PApplication& app) { return app.window; }
     static void createScene(PApplication& app) { app.createScene(); }
     static void createSceneBasics(PApplication& app) { app.createSceneBasics(); }
     static void createCourseObjects(PApplication& app) { app.createCourseObjects(); }
