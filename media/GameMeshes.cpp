@@ -46,10 +46,9 @@ constexpr float innerGateRadius = 1.14f;
 constexpr float innerGateTube = 0.055f;
 constexpr float outerGateRadius = 1.34f;
 constexpr float portalRadius = 1.10f;
-// Backdrop: fine enough that Gouraud shading between vertices carries the nebula's clouds (a cell is under 6 degrees of
+// Backdrop: fine enough that Gouraud shading between vertices carries the nebula's clouds (a cell is 5 degrees of
 // sky), coarse enough to stay a few thousand triangles.
-constexpr int backdropSegmentsAround = 64;
-constexpr int backdropSegmentsUp = 32;
+constexpr int backdropSegmentsPerFace = 18;
 constexpr int nebulaFilterTaps = 5;  // per axis, over one cell around each vertex
 // Fighter, world units.
 constexpr float fighterTailZ = -126.0f;
@@ -135,27 +134,27 @@ MeshBuilder portal()
 
 MeshBuilder backdrop()
 {
-    // Seen from inside; the star tile repeats so a star stays about one pixel at 60000 units. The nebula rides in
-    // the vertex colours, so the sky, which fills the whole screen, samples a single texture per pixel.
+    // Seen from inside. A sphere built from a cube's six faces has no pole where the stars would pinch; each face
+    // carries the star tile (the material repeats it so a star stays about one pixel at 60000 units). The nebula
+    // rides in the vertex colours, so the sky, which fills the whole screen, samples one texture a pixel.
     MeshBuilder mesh;
     mesh.beginPart(BACKDROP_OWN_MATERIAL);
-    shapes::ellipsoid(mesh, Vector3::ZERO, Vector3(1.0f), backdropSegmentsAround, backdropSegmentsUp,
-                      Ogre::Quaternion::IDENTITY, 1.0f, Vector2(1, 1), true);
+    shapes::cubeSphere(mesh, 1.0f, backdropSegmentsPerFace, true);
     // Each vertex takes the nebula averaged over the cell around it: a point sample would alias the finer wisps
     // into blotches, the average keeps the clouds' overall brightness and hue.
-    const float cellU = 1.0f / backdropSegmentsAround, cellV = 1.0f / backdropSegmentsUp;
+    const float cellRadians = Ogre::Math::HALF_PI / backdropSegmentsPerFace;
     for (unsigned id = 0; id < mesh.vertexCount(); ++id) {
-        const Vector2 at = mesh.uv(id);
+        const Vector3 direction = mesh.position(id).normalisedCopy();
+        const Vector3 across = direction.perpendicular();
+        const Vector3 up = direction.crossProduct(across);
         Ogre::ColourValue sum(0, 0, 0, 0);
-        for (int b = 0; b < nebulaFilterTaps; ++b)
+        for (int b = 0; b < nebulaFilterTaps; ++b) {
             for (int a = 0; a < nebulaFilterTaps; ++a) {
-                const float du = ((a + 0.5f) / nebulaFilterTaps - 0.5f) * cellU;
-                const float dv = ((b + 0.5f) / nebulaFilterTaps - 0.5f) * cellV;
-                float u = at.x + du;
-                u -= std::floor(u);  // the clouds wrap around the sky
-                const float v = std::clamp(at.y + dv, 0.0f, 1.0f);
-                sum += textures::nebulaAt(u, v);
+                const float da = ((a + 0.5f) / nebulaFilterTaps - 0.5f) * cellRadians;
+                const float db = ((b + 0.5f) / nebulaFilterTaps - 0.5f) * cellRadians;
+                sum += textures::nebulaAt((direction + across * da + up * db).normalisedCopy());
             }
+        }
         Ogre::ColourValue c = sum / float(nebulaFilterTaps * nebulaFilterTaps);
         c.a = 1;
         mesh.colour(id, c);

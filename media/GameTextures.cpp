@@ -249,14 +249,15 @@ TB screenPanel()
 
 }  // namespace
 
-ColourValue nebulaAt(float u, float v)
+ColourValue nebulaAt(const Ogre::Vector3& direction)
 {
     const ColourValue violet(0.22f, 0.08f, 0.32f), teal(0.04f, 0.18f, 0.26f), ember(0.30f, 0.10f, 0.06f);
-    const float cloud = std::pow(TB::fractal(u, v, 4, 6, 51), 2.2f);
-    const float hue = TB::fractal(u, v, 2, 3, 57);
-    const float wisps = std::pow(TB::fractal(u, v, 8, 5, 59), 3.0f);
+    const float cloud = std::pow(TB::fractal(direction, 1.2f, 6, 51), 2.2f);
+    const float hue = TB::fractal(direction, 0.9f, 3, 57);
+    const float wisps = std::pow(TB::fractal(direction, 2.4f, 5, 59), 3.0f);
     // A band along the sky's equator, like a galaxy seen edge on.
-    const float band = std::exp(-std::pow((v - 0.5f) * 5.0f, 2.0f));
+    const float elevation = std::asin(std::clamp(direction.y, -1.0f, 1.0f)) / Ogre::Math::PI;
+    const float band = std::exp(-std::pow(elevation * 5.0f, 2.0f));
     ColourValue c = mix(mix(teal, violet, hue * 1.6f), ember, wisps * 2.0f - 0.2f);
     c *= cloud * 2.2f * (0.35f + 0.9f * band);
     c.a = 1;

@@ -43,9 +43,9 @@ unsigned MeshBuilder::vertexCount() const
     return parts.empty() ? 0u : static_cast<unsigned>(parts.back().vertices.size());
 }
 
-const Ogre::Vector2& MeshBuilder::uv(unsigned vertex) const
+const Ogre::Vector3& MeshBuilder::position(unsigned vertex) const
 {
-    return parts.back().vertices.at(vertex).uv;
+    return parts.back().vertices.at(vertex).position;
 }
 
 void MeshBuilder::triangle(unsigned a, unsigned b, unsigned c)

@@ -18,9 +18,9 @@ public:
     // Gives a vertex of the current part a colour; a part with any coloured vertex is written with a diffuse
     // channel (unset vertices white), so unlit materials can use `diffuse vertexcolour` instead of a texture.
     void colour(unsigned vertex, const Ogre::ColourValue& colour);
-    // The current part's vertices so far, and one's texture coordinates, for painting them after a shape is made.
+    // The current part's vertices so far, and one's position, for painting them after a shape is made.
     unsigned vertexCount() const;
-    const Ogre::Vector2& uv(unsigned vertex) const;
+    const Ogre::Vector3& position(unsigned vertex) const;
     void triangle(unsigned a, unsigned b, unsigned c);
     void quad(unsigned a, unsigned b, unsigned c, unsigned d);
 

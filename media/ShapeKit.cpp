@@ -75,6 +75,41 @@ void surface(MeshBuilder& mesh, int uSegments, int vSegments, const SurfaceFn& a
         }
 }
 
+void cubeSphere(MeshBuilder& mesh, float radius, int segments, bool inward)
+{
+    // Each face: its outward axis and the two axes its grid runs along.
+    const Ogre::Vector3 faces[6][3] = {
+        {Ogre::Vector3::UNIT_X, Ogre::Vector3::NEGATIVE_UNIT_Z, Ogre::Vector3::UNIT_Y},
+        {Ogre::Vector3::NEGATIVE_UNIT_X, Ogre::Vector3::UNIT_Z, Ogre::Vector3::UNIT_Y},
+        {Ogre::Vector3::UNIT_Y, Ogre::Vector3::UNIT_X, Ogre::Vector3::NEGATIVE_UNIT_Z},
+        {Ogre::Vector3::NEGATIVE_UNIT_Y, Ogre::Vector3::UNIT_X, Ogre::Vector3::UNIT_Z},
+        {Ogre::Vector3::UNIT_Z, Ogre::Vector3::UNIT_X, Ogre::Vector3::UNIT_Y},
+        {Ogre::Vector3::NEGATIVE_UNIT_Z, Ogre::Vector3::NEGATIVE_UNIT_X, Ogre::Vector3::UNIT_Y},
+    };
+    const int columns = segments + 1;
+    for (const auto& [out, alongU, alongV] : faces) {
+        std::vector<unsigned> ids;
+        for (int j = 0; j <= segments; ++j) {
+            for (int i = 0; i <= segments; ++i) {
+                const float u = float(i) / segments, v = float(j) / segments;
+                // Equal angles across the face rather than equal steps on the cube's flat side, which would
+                // crowd the cells towards the corners.
+                const float a = std::tan((u * 2 - 1) * Ogre::Math::PI / 4);
+                const float b = std::tan((v * 2 - 1) * Ogre::Math::PI / 4);
+                const Ogre::Vector3 direction = (out + alongU * a + alongV * b).normalisedCopy();
+                ids.push_back(mesh.vertex(direction * radius, inward ? -direction : direction,
+                                          Ogre::Vector2(u, 1 - v)));
+            }
+        }
+        for (int j = 0; j < segments; ++j) {
+            for (int i = 0; i < segments; ++i) {
+                const int k = j * columns + i;
+                mesh.quad(ids[k], ids[k + 1], ids[k + 1 + columns], ids[k + columns]);
+            }
+        }
+    }
+}
+
 void ellipsoid(MeshBuilder& mesh, const Ogre::Vector3& centre, const Ogre::Vector3& radii, int uSegments,
                int vSegments, const Ogre::Quaternion& turn, float squareness, const Ogre::Vector2& uvRepeat,
                bool inward)

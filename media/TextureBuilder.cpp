@@ -68,6 +68,36 @@ float TextureBuilder::noise(float x, float y, int periodX, int periodY, unsigned
     return top * (1 - sy) + bottom * sy;
 }
 
+float TextureBuilder::noise(const Ogre::Vector3& at, unsigned seed)
+{
+    const int x0 = int(std::floor(at.x)), y0 = int(std::floor(at.y)), z0 = int(std::floor(at.z));
+    auto smooth = [](float f) { return f * f * (3 - 2 * f); };
+    const float sx = smooth(at.x - x0), sy = smooth(at.y - y0), sz = smooth(at.z - z0);
+    auto lattice = [&](int i, int j, int k) {
+        return hash(unsigned(i) * 73856093u ^ unsigned(j) * 19349663u ^ unsigned(k) * 83492791u, seed);
+    };
+    auto lerp = [](float a, float b, float t) { return a + (b - a) * t; };
+    float layers[2];
+    for (int dz = 0; dz < 2; ++dz) {
+        const float top = lerp(lattice(x0, y0, z0 + dz), lattice(x0 + 1, y0, z0 + dz), sx);
+        const float bottom = lerp(lattice(x0, y0 + 1, z0 + dz), lattice(x0 + 1, y0 + 1, z0 + dz), sx);
+        layers[dz] = lerp(top, bottom, sy);
+    }
+    return lerp(layers[0], layers[1], sz);
+}
+
+float TextureBuilder::fractal(const Ogre::Vector3& at, float cellsPerUnit, int octaves, unsigned seed)
+{
+    float sum = 0, weight = 0, amplitude = 1, cells = cellsPerUnit;
+    for (int o = 0; o < octaves; ++o) {
+        sum += amplitude * noise(at * cells, seed + unsigned(o) * 101u);
+        weight += amplitude;
+        amplitude *= 0.5f;
+        cells *= 2;
+    }
+    return sum / weight;
+}
+
 float TextureBuilder::fractal(float x, float y, int baseCells, int octaves, unsigned seed)
 {
     float sum = 0, weight = 0, amplitude = 1;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <OgreColourValue.h>
+#include <OgreVector.h>
 
 #include <string>
 #include <vector>
@@ -25,6 +26,11 @@ public:
     static float noise(float x, float y, int periodX, int periodY, unsigned seed);
     // Several octaves of noise; x and y are in [0,1) across the texture, so the result tiles across it.
     static float fractal(float x, float y, int baseCells, int octaves, unsigned seed);
+    // Smooth value noise in [0,1] over all of space, for patterns painted by direction rather than by texture
+    // coordinates (they then have no seam and no pole); one lattice cell per unit.
+    static float noise(const Ogre::Vector3& at, unsigned seed);
+    // Several octaves of it, the first with `cellsPerUnit` lattice cells per unit.
+    static float fractal(const Ogre::Vector3& at, float cellsPerUnit, int octaves, unsigned seed);
     // A deterministic pseudo-random number in [0,1) for the integer `index`.
     static float hash(unsigned index, unsigned seed);
 
