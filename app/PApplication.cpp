@@ -169,5 +169,6 @@ void PApplication::installFrameListener()
     frameListener = new PFrameListener(window, camera, sceneMgr);
     frameListener->ship = ship;
     frameListener->chaseCamera = chaseCamera;
+    frameListener->compass.watch(ship, camera);
     root->addFrameListener(frameListener);
 }

@@ -35,16 +35,38 @@ constexpr const char* MESSAGE_ELEMENT = "MalusPanel";
 constexpr const char* COUNTDOWN_ELEMENT = "MalusTimer";
 constexpr const char* CLOCK_ELEMENT = "Timer";
 
+// The play instruments beside the HUD above: compass, aim mark, mode tag, markers left, pause.
+constexpr const char* INSTRUMENT_OVERLAY = "Korvane_Instruments";
+constexpr const char* PAUSE_OVERLAY = "Korvane_Pause";
+constexpr const char* COMPASS_BRACKET_ELEMENT = "KorvaneCompass/Bracket";
+// Largest first: the first pip sits at the screen's edge.
+constexpr std::array<const char*, 3> COMPASS_PIP_ELEMENTS = {"KorvaneCompass/Pip0",
+    "KorvaneCompass/Pip1", "KorvaneCompass/Pip2"};
+constexpr const char* COMPASS_LABEL_PLATE_ELEMENT = "KorvaneCompass/LabelPlate";
+constexpr const char* COMPASS_LABEL_ELEMENT = "KorvaneCompass/Label";
+constexpr const char* AIM_ELEMENT = "KorvaneCompass/Aim";
+constexpr const char* MODE_ELEMENT = "KorvaneStatus/Mode";
+constexpr const char* MARKERS_ELEMENT = "KorvaneStatus/Markers";
+constexpr const char* INSTRUMENT_DIM_MATERIAL = "KorvaneInstruments/Dim";
+constexpr const char* INSTRUMENT_LIT_MATERIAL = "KorvaneInstruments/Lit";
+constexpr const char* INSTRUMENT_BACKING_MATERIAL = "KorvaneInstruments/Backing";
+constexpr std::array<const char*, 3> INSTRUMENT_MATERIALS = {INSTRUMENT_DIM_MATERIAL,
+    INSTRUMENT_LIT_MATERIAL, INSTRUMENT_BACKING_MATERIAL};
+
 constexpr std::array<const char*, 9> MESHES = {CRATE_MESH, RING_MESH, MARKER_MESH,
     STARGATE1_MESH, STARGATE2_MESH, PORTAL_MESH, BACKDROP_MESH, SHIP_MESH, PIG_MESH};
 constexpr std::array<const char*, 4> MATERIALS = {METAL_MATERIAL, CRATE_MATERIAL,
     VISITED_MATERIAL, PORTAL_MATERIAL};
 constexpr std::array<const char*, 3> PARTICLE_TEMPLATES = {TRAIL_TEMPLATE, FIRE_TEMPLATE,
     VICTORY_TEMPLATE};
-constexpr std::array<const char*, 4> OVERLAYS = {HUD_OVERLAY, CLOCK_OVERLAY, TITLE_OVERLAY,
-    CONTROLS_OVERLAY};
+constexpr std::array<const char*, 6> OVERLAYS = {HUD_OVERLAY, CLOCK_OVERLAY, TITLE_OVERLAY,
+    CONTROLS_OVERLAY, INSTRUMENT_OVERLAY, PAUSE_OVERLAY};
 constexpr std::array<const char*, 3> OVERLAY_ELEMENTS = {MESSAGE_ELEMENT, COUNTDOWN_ELEMENT,
     CLOCK_ELEMENT};
+// The instruments' elements the game moves or writes into; none carries a caption of its own.
+constexpr std::array<const char*, 9> INSTRUMENT_ELEMENTS = {COMPASS_BRACKET_ELEMENT,
+    COMPASS_PIP_ELEMENTS[0], COMPASS_PIP_ELEMENTS[1], COMPASS_PIP_ELEMENTS[2],
+    COMPASS_LABEL_PLATE_ELEMENT, COMPASS_LABEL_ELEMENT, AIM_ELEMENT, MODE_ELEMENT, MARKERS_ELEMENT};
 
 }  // namespace media
 

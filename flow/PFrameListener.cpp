@@ -148,10 +148,14 @@ bool PFrameListener::frameStarted(const Ogre::FrameEvent& event)
     keyboard->capture();
     // 3. Esc and Enter.
     handleScreenKeys();
+    // P pauses and resumes play; Esc above still quits at once.
+    pause.readKey(keyboard->isKeyDown(OIS::KC_P), screen == SCREEN_PLAY, playClock->getMilliseconds());
     // 4. The title and controls screens show every frame.
     if (screen == SCREEN_TITLE || screen == SCREEN_CONTROLS) screenOverlay->show();
     // 5. Nothing else moves before play.
     if (screen != SCREEN_PLAY) return keepRunning;
+    // While paused nothing of the game moves, the finale included.
+    if (pause.paused()) return keepRunning;
     // 6. The ship until it reports the mission, then the chase camera after it.
     if (ship) {
         if (!missionAccomplished) missionAccomplished = ship->update(dt, keyboard, mouse);
@@ -168,5 +172,7 @@ bool PFrameListener::frameStarted(const Ogre::FrameEvent& event)
     if (!missionAccomplished) refreshPlayClock();
     // 9. From that frame on, the finale, which ends the loop when its animation has run out.
     if (missionAccomplished) runFinale(dt);
+    // 10. The instruments read everything above once it has moved.
+    compass.update();
     return keepRunning;
 }

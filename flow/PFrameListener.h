@@ -2,6 +2,9 @@
 // ship, the chase camera, the stargate spin, the play clock and the finale in a fixed order.
 #pragma once
 
+#include "flow/GamePause.h"
+#include "flow/SpaceCompass.h"
+
 #include <Bites/OgreWindowEventUtilities.h>
 #include <OgreFrameListener.h>
 #include <OgrePrerequisites.h>
@@ -68,4 +71,7 @@ public:
     Ogre::Timer* playClock;
     // Set once the window has closed: the devices are gone and must never be read again.
     bool devicesClosed;
+    // Beside the HUD: the compass and its cues, and the pause key with its panel.
+    SpaceCompass compass;
+    GamePause pause;
 };

@@ -38,6 +38,8 @@ void PFrameListener::handleScreenKeys()
 
 void PFrameListener::refreshPlayClock()
 {
-    const unsigned long seconds = playClock->getMilliseconds() / MILLISECONDS_PER_SECOND;
+    // Paused time is no play time.
+    const unsigned long played = playClock->getMilliseconds() - pause.pausedMilliseconds();
+    const unsigned long seconds = played / MILLISECONDS_PER_SECOND;
     setCaption(media::CLOCK_ELEMENT, text::CLOCK_PREFIX + Ogre::StringConverter::toString(seconds));
 }

@@ -52,4 +52,10 @@ constexpr const MalusKind* malusKind(std::uint32_t code)
     return nullptr;
 }
 
+// What the pickup sphere takes: a crate, or a box of any malus kind, which looks just like one.
+constexpr bool isPickable(std::uint32_t code)
+{
+    return code == KIND_CRATE || malusKind(code) != nullptr;
+}
+
 }  // namespace ship

@@ -8,9 +8,25 @@
 #include <OISMouse.h>
 #include <OgrePrerequisites.h>
 #include <OgreSceneQuery.h>
+#include <OgreVector.h>
 
 #include <cstdint>
 #include <string>
+#include <vector>
+
+// An open marker met by the nose ray, with its distance from the ship.
+struct MarkerSighting {
+    Ogre::SceneNode* node;
+    float distance;
+};
+
+// What the ship is after: the nearest box while it has no crate, else the nearest open marker.
+struct CompassTarget {
+    Ogre::SceneNode* node = nullptr;  // null when every marker is served
+    Ogre::Vector3 position = Ogre::Vector3::ZERO;  // world position
+    float distance = 0;
+    bool isMarker = false;
+};
 
 namespace ship {
 struct MalusKind;
@@ -45,6 +61,20 @@ public:
     void detachEffect(Ogre::SceneNode* node, Ogre::ParticleSystem* system);
 
     void checkMissionComplete();
+
+    // The facts the pickup and delivery rules act on, read also by the instruments, so the
+    // cues on screen and the rules can never disagree.
+    // Crates and malus boxes inside the pickup sphere now, in the order the pickup takes them.
+    std::vector<Ogre::MovableObject*> objectsInReach();
+    // Open markers on the nose ray, nearest first.
+    std::vector<MarkerSighting> openMarkersAhead();
+    bool withinDeliveryRange(float distance) const;
+    // The marker a delivery would serve now, or null.
+    Ogre::SceneNode* markerInDeliveryRange();
+    // A crate picked up and not yet handed over (a malus box being absorbed is no crate).
+    bool carryingCrate() const;
+    int openMarkerCount() const;
+    CompassTarget compassTarget();
 
 private:
     // Steps of update(), in the order it runs them.

@@ -24,29 +24,49 @@ constexpr int FLAGS_PER_GROUP = 6;
 static_assert(FLAG_GROUPS * FLAGS_PER_GROUP == MARKER_COUNT, "every marker flag is tested");
 }  // namespace
 
-void Navicella::tryDelivery()
+std::vector<MarkerSighting> Navicella::openMarkersAhead()
 {
     const Ogre::Vector3 nose = shipNode->getOrientation().zAxis();
     rayQuery->setRay(Ogre::Ray(shipNode->getPosition(), nose));
     Ogre::RaySceneQueryResult& result = rayQuery->execute();
     // Markers turn with the stargate, so distances are between world positions.
     const Ogre::Vector3 shipPosition = worldPosition(shipNode);
+    std::vector<MarkerSighting> sightings;
     for (const Ogre::RaySceneQueryResultEntry& entry : result) {
         if (!entry.movable || entry.movable->getQueryFlags() != KIND_MARKER) continue;
         Ogre::SceneNode* markerNode = entry.movable->getParentSceneNode();
-        const float distance = shipPosition.distance(worldPosition(markerNode));
-        std::cout << distance << std::endl;
-        if (distance < static_cast<float>(deliveryRange)) {
-            const std::string index = markerNode->getName();
-            markerEntity = sceneMgr->getEntity(scene::MARKER_ENTITY_PREFIX + index);
-            delivering = true;
-            attachEffect(ghostNode, ghostFire);
-            // Never a target again, though it stays red until the animation ends.
-            markerEntity->removeQueryFlags(KIND_MARKER);
-            markerFlags[Ogre::StringConverter::parseInt(index)] = false;
-            checkMissionComplete();
-            break;  // one crate serves one marker, the nearest along the ray
-        }
+        sightings.push_back({markerNode, shipPosition.distance(worldPosition(markerNode))});
+    }
+    return sightings;
+}
+
+bool Navicella::withinDeliveryRange(float distance) const
+{
+    return distance < static_cast<float>(deliveryRange);
+}
+
+Ogre::SceneNode* Navicella::markerInDeliveryRange()
+{
+    for (const MarkerSighting& sighting : openMarkersAhead()) {
+        if (withinDeliveryRange(sighting.distance)) return sighting.node;
+    }
+    return nullptr;
+}
+
+void Navicella::tryDelivery()
+{
+    for (const MarkerSighting& sighting : openMarkersAhead()) {
+        std::cout << sighting.distance << std::endl;
+        if (!withinDeliveryRange(sighting.distance)) continue;
+        const std::string index = sighting.node->getName();
+        markerEntity = sceneMgr->getEntity(scene::MARKER_ENTITY_PREFIX + index);
+        delivering = true;
+        attachEffect(ghostNode, ghostFire);
+        // Never a target again, though it stays red until the animation ends.
+        markerEntity->removeQueryFlags(KIND_MARKER);
+        markerFlags[Ogre::StringConverter::parseInt(index)] = false;
+        checkMissionComplete();
+        break;  // one crate serves one marker, the nearest along the ray
     }
 }
 

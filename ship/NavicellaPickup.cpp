@@ -33,20 +33,28 @@ bool isSmaller(const Ogre::Vector3& scale, float limit)
 }
 }  // namespace
 
+std::vector<Ogre::MovableObject*> Navicella::objectsInReach()
+{
+    refreshWorldBounds(sceneMgr);
+    std::vector<Ogre::MovableObject*> reachable;
+    for (Ogre::MovableObject* object : sphereQuery->execute().movables) {
+        if (isPickable(object->getQueryFlags())) reachable.push_back(object);
+    }
+    return reachable;
+}
+
 void Navicella::tryPickup()
 {
     // Armed whether or not anything is found: a held button retries every few seconds.
     pickupDelay = PICKUP_RETRY_SECONDS;
-    refreshWorldBounds(sceneMgr);
-    Ogre::SceneQueryResult& result = sphereQuery->execute();
-    for (Ogre::MovableObject* object : result.movables) {
-        const std::uint32_t kind = object->getQueryFlags();
-        if (holding) continue;  // the first pickable object in the engine's order wins
-        if (kind == KIND_CRATE) {
-            pickUpCrate(object);
-        } else if (const MalusKind* malus = malusKind(kind)) {
-            pickUpMalusBox(object, *malus);
-        }
+    const std::vector<Ogre::MovableObject*> reachable = objectsInReach();
+    if (reachable.empty()) return;
+    // The first pickable object in the engine's order wins; the pickup then holds it.
+    Ogre::MovableObject* object = reachable.front();
+    if (object->getQueryFlags() == KIND_CRATE) {
+        pickUpCrate(object);
+    } else {
+        pickUpMalusBox(object, *malusKind(object->getQueryFlags()));
     }
 }
 

@@ -123,6 +123,7 @@ PFrameListener& World::startListener()
     listener = std::make_unique<PFrameListener>(&window, camera(), sceneMgr(), &keyboard, &mouse);
     listener->ship = ship();
     listener->chaseCamera = chaseCamera();
+    listener->compass.watch(ship(), camera());
     HeadlessEngine::instance().root->addFrameListener(listener.get());
     return *listener;
 }

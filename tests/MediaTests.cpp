@@ -25,6 +25,7 @@
 #include <algorithm>
 #include <set>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -110,6 +111,7 @@ TEST_F(MediaTest, EveryMaterialExistsAndFindsItsTextures)
 {
     std::set<std::string> names(media::MATERIALS.begin(), media::MATERIALS.end());
     names.insert(media::OWN_MATERIALS.begin(), media::OWN_MATERIALS.end());
+    names.insert(media::INSTRUMENT_MATERIALS.begin(), media::INSTRUMENT_MATERIALS.end());
     for (const std::string& name : names) {
         Ogre::MaterialPtr material = Ogre::MaterialManager::getSingleton().getByName(name);
         ASSERT_TRUE(material) << "material '" << name << "' is missing";
@@ -166,7 +168,9 @@ TEST_F(MediaTest, EveryOverlayElementAndFontExists)
     Ogre::OverlayManager& overlays = Ogre::OverlayManager::getSingleton();
     for (const char* name : media::OVERLAYS)
         EXPECT_NE(overlays.getByName(name), nullptr) << "overlay '" << name << "' is missing";
-    for (const char* name : media::OVERLAY_ELEMENTS) {
+    std::vector<const char*> elements(media::OVERLAY_ELEMENTS.begin(), media::OVERLAY_ELEMENTS.end());
+    elements.insert(elements.end(), media::INSTRUMENT_ELEMENTS.begin(), media::INSTRUMENT_ELEMENTS.end());
+    for (const char* name : elements) {
         ASSERT_TRUE(overlays.hasOverlayElement(name)) << "overlay element '" << name << "' is missing";
         // The game writes these captions; they start empty so nothing shows before it does.
         EXPECT_EQ(overlays.getOverlayElement(name)->getCaption().asUTF8(), "") << name;

@@ -44,11 +44,6 @@ inline const Ogre::Vector3 WITHIN_REACH(0, 150, 0);
 inline constexpr int ABSORPTION_FRAMES = 45;
 inline constexpr int FIRST_DELIVERY_FRAMES = 44;
 
-inline bool isCourseObject(std::uint32_t kind)
-{
-    return kind == KIND_CRATE || (kind >= KIND_TURBO && kind <= KIND_INVISIBLE);
-}
-
 class RulesTest : public ::testing::Test {
 public:
     // Every course object drawn at the origin, marker 12 visited and the other 23 open.
@@ -62,7 +57,7 @@ public:
         // in the engine still sits at the origin.
         int i = 0;
         for (const auto& entry : sceneMgr()->getMovableObjects("Entity")) {
-            if (!isCourseObject(entry.second->getQueryFlags())) continue;
+            if (!ship::isPickable(entry.second->getQueryFlags())) continue;
             entry.second->getParentSceneNode()->setPosition(-9000 + 400.0f * i++, -9000, -9000);
         }
         ship.shipNode->setPosition(SHIP_SPOT);

@@ -1,0 +1,43 @@
+// The pause key, the panel and the engine's controller clock.
+#include "flow/GamePause.h"
+
+#include "common/Hud.h"
+#include "common/MediaNames.h"
+
+#include <OgreControllerManager.h>
+#include <OgreOverlay.h>
+
+GamePause::GamePause()
+    : panel(findOverlay(media::PAUSE_OVERLAY)), isPaused(false), keyWasDown(false), pausedTotal(0),
+      pausedSince(0), timeFactorBefore(1)
+{
+}
+
+GamePause::~GamePause()
+{
+    // The controllers belong to the engine and outlive this game: never leave them stopped.
+    if (isPaused) Ogre::ControllerManager::getSingleton().setTimeFactor(timeFactorBefore);
+}
+
+void GamePause::readKey(bool keyDown, bool inPlay, unsigned long clockMilliseconds)
+{
+    const bool pressed = keyDown && !keyWasDown;
+    keyWasDown = keyDown;
+    if (pressed && inPlay) setPaused(!isPaused, clockMilliseconds);
+}
+
+void GamePause::setPaused(bool on, unsigned long clockMilliseconds)
+{
+    isPaused = on;
+    Ogre::ControllerManager& controllers = Ogre::ControllerManager::getSingleton();
+    if (on) {
+        pausedSince = clockMilliseconds;
+        timeFactorBefore = controllers.getTimeFactor();
+        controllers.setTimeFactor(0);
+        panel->show();
+    } else {
+        pausedTotal += clockMilliseconds - pausedSince;
+        controllers.setTimeFactor(timeFactorBefore);
+        panel->hide();
+    }
+}

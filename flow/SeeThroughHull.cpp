@@ -1,0 +1,80 @@
+// The hull hides a target when the sight line from the camera to it crosses the hull's own box.
+#include "flow/SeeThroughHull.h"
+
+#include "ship/Navicella.h"
+#include "common/NodePosition.h"
+
+#include <OgreCamera.h>
+#include <OgreEntity.h>
+#include <OgreMaterialManager.h>
+#include <OgrePass.h>
+#include <OgreSceneNode.h>
+#include <OgreSubEntity.h>
+#include <OgreTechnique.h>
+
+namespace {
+// Only what the player is about to reach matters: a little beyond the delivery range.
+constexpr float JUST_AHEAD_UNITS = 1500.0f;
+constexpr float SEE_THROUGH_ALPHA = 0.3f;
+constexpr const char* SEE_THROUGH_SUFFIX = "/SeeThrough";
+
+Ogre::MaterialPtr seeThroughCopy(const Ogre::MaterialPtr& material)
+{
+    const std::string name = material->getName() + SEE_THROUGH_SUFFIX;
+    // Materials outlive a game world: the copy made for an earlier one serves again.
+    Ogre::MaterialPtr copy = Ogre::MaterialManager::getSingleton().getByName(name, material->getGroup());
+    if (copy) return copy;
+    copy = material->clone(name);
+    for (Ogre::Technique* technique : copy->getTechniques()) {
+        for (Ogre::Pass* pass : technique->getPasses()) {
+            pass->setSceneBlending(Ogre::SBT_TRANSPARENT_ALPHA);
+            // Drawn without hiding what lies behind it.
+            pass->setDepthWriteEnabled(false);
+            Ogre::ColourValue diffuse = pass->getDiffuse();
+            diffuse.a = SEE_THROUGH_ALPHA;
+            pass->setDiffuse(diffuse);
+        }
+    }
+    return copy;
+}
+}  // namespace
+
+SeeThroughHull::SeeThroughHull() : hull(nullptr), camera(nullptr), isFaded(false) {}
+
+void SeeThroughHull::watch(Ogre::Entity* hull, Ogre::Camera* camera)
+{
+    this->hull = hull;
+    this->camera = camera;
+    for (Ogre::SubEntity* part : hull->getSubEntities()) {
+        solid.push_back(part->getMaterial());
+        seeThrough.push_back(seeThroughCopy(part->getMaterial()));
+    }
+}
+
+void SeeThroughHull::update(const CompassTarget& target, bool precision, Ogre::SceneNode* shipNode)
+{
+    if (!hull) return;
+    fade(precision && target.node && hides(target, shipNode));
+}
+
+bool SeeThroughHull::hides(const CompassTarget& target, Ogre::SceneNode* shipNode) const
+{
+    const Ogre::Vector3 shipPosition = worldPosition(shipNode);
+    const Ogre::Quaternion& orientation = shipNode->getOrientation();
+    const Ogre::Vector3 toTarget = target.position - shipPosition;
+    if (target.distance > JUST_AHEAD_UNITS || orientation.zAxis().dotProduct(toTarget) <= 0) return false;
+    // The sight line in the hull's own frame, against the mesh's box.
+    const Ogre::Vector3 eye = camera->getDerivedPosition();
+    const Ogre::Quaternion toHull = orientation.Inverse();
+    const Ogre::Ray sight(toHull * (eye - shipPosition), toHull * (target.position - eye).normalisedCopy());
+    const std::pair<bool, Ogre::Real> hit = sight.intersects(hull->getBoundingBox());
+    return hit.first && hit.second < eye.distance(target.position);
+}
+
+void SeeThroughHull::fade(bool on)
+{
+    if (on == isFaded) return;
+    isFaded = on;
+    const std::vector<Ogre::MaterialPtr>& materials = on ? seeThrough : solid;
+    for (std::size_t i = 0; i < materials.size(); ++i) hull->getSubEntity(i)->setMaterial(materials[i]);
+}

@@ -1,0 +1,32 @@
+// Fades the ship's hull while, in Precision mode, it stands between the camera and the target
+// just ahead, so the box or marker being lined up stays in sight. The chase camera is not touched:
+// the hull's sub-entities swap to see-through copies of their own materials and back.
+#pragma once
+
+#include <OgrePrerequisites.h>
+
+#include <vector>
+
+struct CompassTarget;
+
+class SeeThroughHull {
+public:
+    SeeThroughHull();
+    SeeThroughHull(const SeeThroughHull&) = delete;
+    SeeThroughHull& operator=(const SeeThroughHull&) = delete;
+
+    // Makes the see-through copies of the hull's materials.
+    void watch(Ogre::Entity* hull, Ogre::Camera* camera);
+    void update(const CompassTarget& target, bool precision, Ogre::SceneNode* shipNode);
+    bool faded() const { return isFaded; }
+
+private:
+    bool hides(const CompassTarget& target, Ogre::SceneNode* shipNode) const;
+    void fade(bool on);
+
+    Ogre::Entity* hull;
+    Ogre::Camera* camera;
+    std::vector<Ogre::MaterialPtr> solid;
+    std::vector<Ogre::MaterialPtr> seeThrough;
+    bool isFaded;
+};

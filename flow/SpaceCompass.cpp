@@ -1,0 +1,180 @@
+// Places and lights the compass parts from the ship's facts: the target (nearest box, or
+// nearest open marker while a crate is carried), what the pickup would take, and the marker a
+// delivery would serve. None of the rules' numbers is repeated here.
+#include "flow/SpaceCompass.h"
+
+#include "ship/Navicella.h"
+#include "ship/ShipTuning.h"
+#include "common/Hud.h"
+#include "common/MediaNames.h"
+#include "common/NodePosition.h"
+
+#include <OgreBorderPanelOverlayElement.h>
+#include <OgreCamera.h>
+#include <OgreOverlay.h>
+#include <OgreOverlayManager.h>
+#include <OgreSceneNode.h>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+// The rim the edge pips sit on, as a share of the half screen: inside the HUD plates' corners.
+constexpr float EDGE_RIM_SHARE = 0.88f;
+// From the rim inwards, relative screen units between the pips and to the label.
+constexpr float PIP_SPACING = 0.03f;
+constexpr float LABEL_INSET = 0.13f;
+constexpr float LABEL_GAP = 0.006f;
+// Borders of a lit cue, twice the resting ones: the cue reads by shape as well as colour.
+constexpr float REST_BORDER_WIDTH = 0.003f;
+constexpr float REST_BORDER_HEIGHT = 0.004f;
+constexpr float LIT_BORDER_SCALE = 2.0f;
+
+// Points the pips along the rim's direction, however far off the point is.
+ScreenPlacement onRim(ScreenPlacement::Side side, float x, float y)
+{
+    if (std::abs(x) < 1e-6f && std::abs(y) < 1e-6f) y = -1;  // dead astern: point down
+    const float reach = std::max(std::abs(x), std::abs(y)) / EDGE_RIM_SHARE;
+    return {side, (x / reach + 1) / 2, (1 - y / reach) / 2};
+}
+
+void light(Ogre::BorderPanelOverlayElement* element, bool lit)
+{
+    const char* material = lit ? media::INSTRUMENT_LIT_MATERIAL : media::INSTRUMENT_DIM_MATERIAL;
+    if (element->getBorderMaterialName() == material) return;
+    const float scale = lit ? LIT_BORDER_SCALE : 1.0f;
+    element->setBorderMaterialName(material);
+    element->setBorderSize(REST_BORDER_WIDTH * scale, REST_BORDER_WIDTH * scale,
+                           REST_BORDER_HEIGHT * scale, REST_BORDER_HEIGHT * scale);
+}
+
+void write(Ogre::OverlayElement* element, const std::string& text)
+{
+    // Unchanged texts are left alone: a new caption rebuilds the text's geometry.
+    if (element->getCaption().asUTF8() != text) element->setCaption(text);
+}
+
+void centreOn(Ogre::OverlayElement* element, float left, float top)
+{
+    element->setPosition(left - element->getWidth() / 2, top - element->getHeight() / 2);
+    element->show();
+}
+
+Ogre::OverlayElement* element(const char* name)
+{
+    return Ogre::OverlayManager::getSingleton().getOverlayElement(name, false);
+}
+}  // namespace
+
+SpaceCompass::SpaceCompass()
+    : ship(nullptr), camera(nullptr), overlay(findOverlay(media::INSTRUMENT_OVERLAY)),
+      bracket(static_cast<Ogre::BorderPanelOverlayElement*>(element(media::COMPASS_BRACKET_ELEMENT))),
+      pips{element(media::COMPASS_PIP_ELEMENTS[0]), element(media::COMPASS_PIP_ELEMENTS[1]),
+           element(media::COMPASS_PIP_ELEMENTS[2])},
+      labelPlate(element(media::COMPASS_LABEL_PLATE_ELEMENT)), label(element(media::COMPASS_LABEL_ELEMENT)),
+      aim(static_cast<Ogre::BorderPanelOverlayElement*>(element(media::AIM_ELEMENT))),
+      mode(element(media::MODE_ELEMENT)), markers(element(media::MARKERS_ELEMENT))
+{
+}
+
+void SpaceCompass::watch(Navicella* ship, Ogre::Camera* camera)
+{
+    this->ship = ship;
+    this->camera = camera;
+    hull.watch(ship->shipEntity, camera);
+}
+
+ScreenPlacement SpaceCompass::place(const Ogre::Camera& camera, const Ogre::Vector3& worldPoint)
+{
+    // Camera space looks down -Z, x to the right and y up.
+    const Ogre::Vector3 seen = camera.getViewMatrix() * worldPoint;
+    if (seen.z >= 0) return onRim(ScreenPlacement::BEHIND, seen.x, seen.y);
+    const Ogre::Vector3 projected = camera.getProjectionMatrix() * seen;
+    if (std::abs(projected.x) <= 1 && std::abs(projected.y) <= 1) {
+        return {ScreenPlacement::ON_SCREEN, (projected.x + 1) / 2, (1 - projected.y) / 2};
+    }
+    return onRim(ScreenPlacement::PAST_EDGE, projected.x, projected.y);
+}
+
+void SpaceCompass::update()
+{
+    if (!ship) return;
+    overlay->show();
+    const bool precision = ship->pilotMode == ship::PRECISION_MODE;
+    write(mode, precision ? "PRECISION" : "NAVIGATOR");
+    write(markers, "Markers: " + std::to_string(ship->openMarkerCount()));
+
+    const CompassTarget target = ship->compassTarget();
+    hull.update(target, precision, ship->shipNode);
+    if (!target.node) {
+        hideTarget();
+        return;
+    }
+    const long distance = std::lround(target.distance);
+    // The pickup would take something now: only in Precision mode and with the hold free.
+    const bool inReach = precision && !target.isMarker && !ship->holding && !ship->objectsInReach().empty();
+    const bool aiming = precision && ship->carryingCrate();
+    const bool onTarget = aiming && ship->markerInDeliveryRange();
+
+    std::string text = std::string(target.isMarker ? "MARKER " : "BOX ") + std::to_string(distance);
+    if (inReach) text += "  IN REACH";
+    if (onTarget) text += "  ON TARGET";
+    const ScreenPlacement spot = place(*camera, target.position);
+    if (spot.side == ScreenPlacement::BEHIND) text = "BEHIND  " + text;
+    showTarget(spot, text, inReach);
+
+    if (aiming) {
+        // Where the nose ray passes at the target's distance: lined up on the bracket, it meets it.
+        const Ogre::Vector3 nose = ship->shipNode->getOrientation().zAxis();
+        showAim(worldPosition(ship->shipNode) + nose * target.distance, onTarget);
+    } else {
+        aim->hide();
+    }
+}
+
+void SpaceCompass::showTarget(const ScreenPlacement& spot, const std::string& text, bool inReach)
+{
+    if (spot.side == ScreenPlacement::ON_SCREEN) {
+        for (Ogre::OverlayElement* pip : pips) pip->hide();
+        light(bracket, inReach);
+        centreOn(bracket, spot.left, spot.top);
+        placeLabel(spot.left, spot.top + bracket->getHeight() / 2 + LABEL_GAP, text);
+        return;
+    }
+    bracket->hide();
+    // From the rim toward the screen's centre.
+    Ogre::Vector2 inward(0.5f - spot.left, 0.5f - spot.top);
+    inward.normalise();
+    for (int i = 0; i < 3; ++i) {
+        centreOn(pips[i], spot.left + inward.x * PIP_SPACING * i, spot.top + inward.y * PIP_SPACING * i);
+    }
+    placeLabel(spot.left + inward.x * LABEL_INSET,
+               spot.top + inward.y * LABEL_INSET - labelPlate->getHeight() / 2, text);
+}
+
+void SpaceCompass::placeLabel(float centreLeft, float top, const std::string& text)
+{
+    write(label, text);
+    const float left = std::clamp(centreLeft - labelPlate->getWidth() / 2, 0.0f, 1 - labelPlate->getWidth());
+    labelPlate->setPosition(left, std::clamp(top, 0.0f, 1 - labelPlate->getHeight()));
+    labelPlate->show();
+}
+
+void SpaceCompass::showAim(const Ogre::Vector3& worldPoint, bool lit)
+{
+    const ScreenPlacement spot = place(*camera, worldPoint);
+    if (spot.side != ScreenPlacement::ON_SCREEN) {
+        aim->hide();
+        return;
+    }
+    light(aim, lit);
+    centreOn(aim, spot.left, spot.top);
+}
+
+void SpaceCompass::hideTarget()
+{
+    bracket->hide();
+    for (Ogre::OverlayElement* pip : pips) pip->hide();
+    labelPlate->hide();
+    aim->hide();
+}
