@@ -12,6 +12,7 @@
 #include <OgreFontManager.h>
 #include <OgreLogManager.h>
 #include <OgreOverlaySystem.h>
+#include <OgreRenderWindow.h>
 #include <OgreResourceGroupManager.h>
 #include <OgreRoot.h>
 #include <OgreTextureManager.h>
@@ -30,27 +31,27 @@ constexpr int DEFAULT_MIPMAPS = 5;
 }  // namespace
 
 PApplication::PApplication()
-    : root(nullptr), frameListener(nullptr), sceneMgr(nullptr), camera(nullptr), window(nullptr),
-      resourcePath(), hudOverlay(nullptr), clockOverlay(nullptr), ship(nullptr),
-      chaseCamera(nullptr), stargateNode(nullptr), scratchNode(nullptr), markerFlags{},
-      finaleAnimState(nullptr), logManager(nullptr), overlaySystem(nullptr), messagePump(nullptr)
+    : root(nullptr), overlaySystem(nullptr), window(nullptr), resourcePath(), sceneMgr(nullptr),
+      camera(nullptr), hudOverlay(nullptr), clockOverlay(nullptr), stargateNode(nullptr),
+      scratchNode(nullptr), markerFlags{}, finaleAnimState(nullptr)
 {
 }
 
-PApplication::~PApplication()
+// The members go in the reverse of their order: the listener, the ship and the rig, the
+// scene manager, the message pump, then the engine.
+PApplication::~PApplication() = default;
+
+void PApplication::SceneManagerRelease::operator()(Ogre::SceneManager* sceneMgr) const
 {
-    delete frameListener;
-    // The ship and the rig hold only engine pointers; they go before the engine does.
-    delete ship;
-    delete chaseCamera;
-    if (root) {
-        if (messagePump) root->removeFrameListener(messagePump);
-        if (sceneMgr) root->destroySceneManager(sceneMgr);
-    }
-    delete messagePump;
-    delete overlaySystem;
-    delete root;
-    delete logManager;
+    if (window) window->removeAllViewports();
+    root->destroySceneManager(sceneMgr);
+}
+
+template <class Listener>
+void PApplication::ListenerRelease<Listener>::operator()(Listener* listener) const
+{
+    root->removeFrameListener(listener);
+    delete listener;
 }
 
 bool PApplication::run()
@@ -77,12 +78,14 @@ void PApplication::createRoot()
 {
     // The engine's default log echoes every line to the console, which belongs to the game's
     // own lines: a log of our own, file only, made before the root takes it over.
-    logManager = new Ogre::LogManager;
-    logManager->createLog(resourcePath + LOG_FILE, true, false, false);
+    ownLogManager = std::make_unique<Ogre::LogManager>();
+    ownLogManager->createLog(resourcePath + LOG_FILE, true, false, false);
     keepPluginsLoaded(resourcePath + PLUGINS_FILE);
-    root = new Ogre::Root(resourcePath + PLUGINS_FILE, resourcePath + CONFIG_FILE, "");
+    ownRoot = std::make_unique<Ogre::Root>(resourcePath + PLUGINS_FILE, resourcePath + CONFIG_FILE, "");
+    root = ownRoot.get();
     // Overlay scripts are parsed only if the overlay system exists before the groups are initialised.
-    overlaySystem = new Ogre::OverlaySystem;
+    ownOverlaySystem = std::make_unique<Ogre::OverlaySystem>();
+    overlaySystem = ownOverlaySystem.get();
 }
 
 void PApplication::addResourceLocations()
@@ -118,8 +121,8 @@ bool PApplication::openWindow(Ogre::ConfigDialog* dialog)
     keepOrResetSavedSettings();
     if (!root->showConfigDialog(dialog)) return false;
     window = root->initialise(true, WINDOW_TITLE);
-    messagePump = new WindowMessagePump(window);
-    root->addFrameListener(messagePump);
+    messagePump = {new WindowMessagePump(window), {root}};
+    root->addFrameListener(messagePump.get());
     return true;
 }
 
@@ -166,9 +169,9 @@ void PApplication::createScene()
 
 void PApplication::installFrameListener()
 {
-    frameListener = new PFrameListener(window, camera, sceneMgr);
-    frameListener->ship = ship;
-    frameListener->chaseCamera = chaseCamera;
-    frameListener->compass.watch(ship, camera);
-    root->addFrameListener(frameListener);
+    frameListener = {new PFrameListener(window, camera, sceneMgr), {root}};
+    frameListener->ship = ship.get();
+    frameListener->chaseCamera = chaseCamera.get();
+    frameListener->compass.watch(ship.get(), camera);
+    root->addFrameListener(frameListener.get());
 }

@@ -52,24 +52,50 @@ private:
     void createMissionMarkers();
     void createShipAndFinale();
 
+    // Hands a scene manager back to the root that made it, first taking the window's
+    // viewports off its camera: without a render system to tell, they would keep pointing at it.
+    struct SceneManagerRelease {
+        Ogre::Root* root;
+        Ogre::RenderWindow* window;
+        void operator()(Ogre::SceneManager* sceneMgr) const;
+    };
+    // Takes a frame listener off the root before deleting it.
+    template <class Listener>
+    struct ListenerRelease {
+        Ogre::Root* root;
+        void operator()(Listener* listener) const;
+    };
+
+    // The engine, when the application brings it up itself; a test kit lends its own
+    // engine through the plain pointers below instead, and these stay empty. What this
+    // engine version needs besides the root: a log that stays in Ogre.log and the overlay
+    // system. Declared first, so they go last.
+    std::unique_ptr<Ogre::LogManager> ownLogManager;
+    std::unique_ptr<Ogre::Root> ownRoot;
+    std::unique_ptr<Ogre::OverlaySystem> ownOverlaySystem;
     Ogre::Root* root;
-    PFrameListener* frameListener;
+    Ogre::OverlaySystem* overlaySystem;
+
+    Ogre::RenderWindow* window;
+    // Pumps the window's messages (resizes, the close button).
+    std::unique_ptr<WindowMessagePump, ListenerRelease<WindowMessagePump>> messagePump;
+    std::string resourcePath;
+
+    // The world, made by the four stages; everything in it goes with the scene manager.
+    std::unique_ptr<Ogre::SceneManager, SceneManagerRelease> ownSceneMgr;
     Ogre::SceneManager* sceneMgr;
     Ogre::Camera* camera;
-    Ogre::RenderWindow* window;
-    std::string resourcePath;
     Ogre::Overlay* hudOverlay;
     Ogre::Overlay* clockOverlay;
-    Navicella* ship;
-    ExtendedCamera* chaseCamera;
     Ogre::SceneNode* stargateNode;
     Ogre::SceneNode* scratchNode;
     bool markerFlags[MARKER_COUNT];
     Ogre::AnimationState* finaleAnimState;
+    // The ship and the rig hold engine pointers only: declared after the scene manager,
+    // they go before it.
+    std::unique_ptr<ExtendedCamera> chaseCamera;
+    std::unique_ptr<Navicella> ship;
 
-    // What this engine version needs besides the root: a log that stays in Ogre.log, the
-    // overlay system, and a pump for the window's messages (resizes, the close button).
-    Ogre::LogManager* logManager;
-    Ogre::OverlaySystem* overlaySystem;
-    WindowMessagePump* messagePump;
+    // Last in, first out: it reads the ship and the rig until it goes.
+    std::unique_ptr<PFrameListener, ListenerRelease<PFrameListener>> frameListener;
 };

@@ -55,11 +55,23 @@ void PFrameListener::setUp(Ogre::RenderWindow* window, Ogre::Camera* camera,
     inputSystem = nullptr;
     ship = nullptr;
     chaseCamera = nullptr;
-    screenOverlay = nullptr;
-    playClock = nullptr;
     devicesClosed = false;
     camera->setFOVy(Ogre::Radian(FIELD_OF_VIEW_DEGREES * Ogre::Math::fDeg2Rad));
     keepRunning = true;
+    // The controls overlay is looked up again at the first Enter; media without either
+    // screen must fail here, before the title shows and before any device is opened.
+    screenOverlay = findOverlay(media::TITLE_OVERLAY);
+    findOverlay(media::CONTROLS_OVERLAY);
+}
+
+void PFrameListener::InputObjectRelease::operator()(OIS::Object* object) const
+{
+    inputSystem->destroyInputObject(object);
+}
+
+void PFrameListener::InputSystemRelease::operator()(OIS::InputManager* inputSystem) const
+{
+    OIS::InputManager::destroyInputSystem(inputSystem);
 }
 
 void PFrameListener::openInputDevices()
@@ -71,33 +83,34 @@ void PFrameListener::openInputDevices()
     std::ostringstream handleText;
     handleText << windowHandle;
     params.insert(std::make_pair(std::string("WINDOW"), handleText.str()));
-    inputSystem = OIS::InputManager::createInputSystem(params);
-    keyboard = static_cast<OIS::Keyboard*>(inputSystem->createInputObject(OIS::OISKeyboard, false));
-    mouse = static_cast<OIS::Mouse*>(inputSystem->createInputObject(OIS::OISMouse, false));
+    ownInputSystem.reset(OIS::InputManager::createInputSystem(params));
+    inputSystem = ownInputSystem.get();
+    ownKeyboard = {static_cast<OIS::Keyboard*>(inputSystem->createInputObject(OIS::OISKeyboard, false)),
+                   {inputSystem}};
+    keyboard = ownKeyboard.get();
+    ownMouse = {static_cast<OIS::Mouse*>(inputSystem->createInputObject(OIS::OISMouse, false)),
+                {inputSystem}};
+    mouse = ownMouse.get();
     Ogre::LogManager::getSingletonPtr()->logMessage("*** OIS: Working ***");
 }
 
 void PFrameListener::finishSetUp()
 {
-    // The steps that can throw come first: a constructor that throws runs no destructor,
-    // so nothing may be registered or allocated before them. The controls overlay is looked
-    // up again at the first Enter; media without it must fail here, before the title shows.
-    screenOverlay = findOverlay(media::TITLE_OVERLAY);
-    findOverlay(media::CONTROLS_OVERLAY);
+    // Nothing here throws: a constructor that throws runs no destructor, and a listener
+    // left registered for window events would be called after it is gone.
     windowResized(window);
     OgreBites::WindowEventUtilities::addWindowEventListener(window, this);
     finaleStarted = false;
     missionAccomplished = false;
-    playClock = new Ogre::Timer;
+    playClock = std::make_unique<Ogre::Timer>();
     enterDelay = 0.0f;
     screen = SCREEN_TITLE;
 }
 
+// The devices the listener opened close with it, after it has left the window's listeners.
 PFrameListener::~PFrameListener()
 {
     OgreBites::WindowEventUtilities::removeWindowEventListener(window, this);
-    if (inputSystem) destroyInputDevices();
-    delete playClock;
 }
 
 void PFrameListener::windowResized(Ogre::RenderWindow* rw)
@@ -124,9 +137,9 @@ void PFrameListener::windowClosed(Ogre::RenderWindow*)
 
 void PFrameListener::destroyInputDevices()
 {
-    inputSystem->destroyInputObject(mouse);
-    inputSystem->destroyInputObject(keyboard);
-    OIS::InputManager::destroyInputSystem(inputSystem);
+    ownMouse.reset();
+    ownKeyboard.reset();
+    ownInputSystem.reset();
     inputSystem = nullptr;
     mouse = nullptr;
     keyboard = nullptr;

@@ -9,10 +9,13 @@
 #include <OgreFrameListener.h>
 #include <OgrePrerequisites.h>
 
+#include <memory>
+
 namespace OIS {
 class InputManager;
 class Keyboard;
 class Mouse;
+class Object;
 }  // namespace OIS
 
 namespace Ogre {
@@ -29,7 +32,8 @@ constexpr int SCREEN_PLAY = 2;
 
 class PFrameListener : public Ogre::FrameListener, public OgreBites::WindowEventListener {
 public:
-    // Opens the keyboard and the mouse from the window's native handle.
+    // Opens the keyboard and the mouse from the window's native handle, once everything that
+    // can fail has been found.
     PFrameListener(Ogre::RenderWindow* window, Ogre::Camera* camera, Ogre::SceneManager* sceneMgr);
     // Test seam: drives the game with devices made by the caller, which keeps them.
     PFrameListener(Ogre::RenderWindow* window, Ogre::Camera* camera, Ogre::SceneManager* sceneMgr,
@@ -44,6 +48,16 @@ public:
     void windowClosed(Ogre::RenderWindow* rw) override;
 
 private:
+    // OIS gives its objects back through the input system that made them, and the input
+    // system through a call of its own.
+    struct InputObjectRelease {
+        OIS::InputManager* inputSystem;
+        void operator()(OIS::Object* object) const;
+    };
+    struct InputSystemRelease {
+        void operator()(OIS::InputManager* inputSystem) const;
+    };
+
     void setUp(Ogre::RenderWindow* window, Ogre::Camera* camera, Ogre::SceneManager* sceneMgr);
     void openInputDevices();
     void finishSetUp();
@@ -68,10 +82,17 @@ public:
     int screen;
     float enterDelay;
     Ogre::Overlay* screenOverlay;
-    Ogre::Timer* playClock;
+    std::unique_ptr<Ogre::Timer> playClock;
     // Set once the window has closed: the devices are gone and must never be read again.
     bool devicesClosed;
     // Beside the HUD: the compass and its cues, and the pause key with its panel.
     SpaceCompass compass;
     GamePause pause;
+
+private:
+    // The devices the listener opened itself (none when a test lends its own), in the order
+    // they are closed in reverse: the mouse, the keyboard, then their input system.
+    std::unique_ptr<OIS::InputManager, InputSystemRelease> ownInputSystem;
+    std::unique_ptr<OIS::Keyboard, InputObjectRelease> ownKeyboard;
+    std::unique_ptr<OIS::Mouse, InputObjectRelease> ownMouse;
 };

@@ -229,8 +229,7 @@ TEST_F(FlowTest, ClosedWindowEndsTheLoopWithoutReadingTheDevices)
     EXPECT_FALSE(world.frame(0.02f));
 }
 
-// Each case runs in a program of its own under CTest, so the overlay it destroys stays gone
-// for that case only.
+// The overlay a case destroys comes back with the next world.
 class MissingScreenOverlayTest : public ::testing::TestWithParam<const char*> {};
 
 TEST_P(MissingScreenOverlayTest, StopsTheGameNamingTheOverlay)
@@ -242,6 +241,23 @@ TEST_P(MissingScreenOverlayTest, StopsTheGameNamingTheOverlay)
         world.startListener();
         world.keyboard.hold(OIS::KC_RETURN);
         for (int i = 0; i < 10; ++i) world.frame(0.5f);
+        ADD_FAILURE() << "no error for the missing overlay";
+    } catch (const Ogre::Exception& error) {
+        EXPECT_NE(error.getFullDescription().find(std::string("'") + name + "'"), std::string::npos)
+            << error.getFullDescription();
+    }
+}
+
+// The game's own constructor finds both screens before it opens a device: the error is the
+// overlay's, and no input system was made to be left behind. (This window has no native
+// handle: asking it for one would fail with another error.)
+TEST_P(MissingScreenOverlayTest, IsFoundBeforeAnyDeviceOpens)
+{
+    const char* name = GetParam();
+    World world;
+    Ogre::OverlayManager::getSingleton().destroy(name);
+    try {
+        PFrameListener listener(&world.window, world.camera(), world.sceneMgr());
         ADD_FAILURE() << "no error for the missing overlay";
     } catch (const Ogre::Exception& error) {
         EXPECT_NE(error.getFullDescription().find(std::string("'") + name + "'"), std::string::npos)

@@ -9,10 +9,12 @@
 #include <OgreLogManager.h>
 #include <OgreMaterialManager.h>
 #include <OgreMeshManager.h>
+#include <OgreOverlayManager.h>
 #include <OgreOverlaySystem.h>
 #include <OgreParticleSystemManager.h>
 #include <OgreResourceGroupManager.h>
 #include <OgreRoot.h>
+#include <OgreScriptCompiler.h>
 #include <OgreSceneManager.h>
 #include <OgreSceneNode.h>
 #include <OgreTextureManager.h>
@@ -65,10 +67,26 @@ HeadlessEngine::HeadlessEngine()
     overlaySystem = new Ogre::OverlaySystem;
     // The locations are registered by the game's own reader of resources.cfg.
     PApplication app;
-    PApplicationTestAccess::attach(app, root, overlaySystem, nullptr);
+    PApplicationTestAccess::lend(app, root, overlaySystem, nullptr);
     PApplicationTestAccess::addResourceLocations(app);
-    PApplicationTestAccess::detach(app);
     Ogre::ResourceGroupManager::getSingleton().initialiseAllResourceGroups();
+}
+
+void HeadlessEngine::reloadOverlays()
+{
+    Ogre::OverlayManager& overlays = Ogre::OverlayManager::getSingleton();
+    overlays.destroyAll();
+    overlays.destroyAllOverlayElements();
+    overlays.destroyAllOverlayElements(true);
+    Ogre::ResourceGroupManager& groups = Ogre::ResourceGroupManager::getSingleton();
+    for (const std::string& group : groups.getResourceGroups()) {
+        const Ogre::StringVectorPtr scripts = groups.findResourceNames(group, "*.overlay");
+        for (const std::string& script : *scripts) {
+            // Through the compiler: the overlay manager skips a script it has parsed once.
+            Ogre::DataStreamPtr stream = groups.openResource(script, group);
+            Ogre::ScriptCompilerManager::getSingleton().parseScript(stream, group);
+        }
+    }
 }
 
 HeadlessEngine::~HeadlessEngine()
@@ -81,41 +99,27 @@ HeadlessEngine::~HeadlessEngine()
     delete logManager;
 }
 
-void PApplicationTestAccess::attach(PApplication& app, Ogre::Root* root,
-                                    Ogre::OverlaySystem* overlaySystem, Ogre::RenderWindow* window)
+void PApplicationTestAccess::lend(PApplication& app, Ogre::Root* root,
+                                  Ogre::OverlaySystem* overlaySystem, Ogre::RenderWindow* window)
 {
     app.root = root;
     app.overlaySystem = overlaySystem;
     app.window = window;
 }
 
-void PApplicationTestAccess::detach(PApplication& app)
-{
-    // Only what a test world made is released; the shared engine stays up.
-    delete app.ship;
-    delete app.chaseCamera;
-    app.ship = nullptr;
-    app.chaseCamera = nullptr;
-    if (app.sceneMgr) app.root->destroySceneManager(app.sceneMgr);
-    app.sceneMgr = nullptr;
-    if (app.window) app.window->removeAllViewports();
-    app.root = nullptr;
-    app.overlaySystem = nullptr;
-    app.window = nullptr;
-}
-
 World::World(bool build, unsigned int width, unsigned int height)
     : engine(HeadlessEngine::instance()), window(width, height)
 {
-    PApplicationTestAccess::attach(app, engine.root, engine.overlaySystem, &window);
+    engine.reloadOverlays();
+    PApplicationTestAccess::lend(app, engine.root, engine.overlaySystem, &window);
+    // A build that throws leaves through the members' destructors: the application takes
+    // the part of the scene it made with it, and the lent engine stays up for the next world.
     if (build) PApplicationTestAccess::createScene(app);
 }
 
 World::~World()
 {
     if (listener) HeadlessEngine::instance().root->removeFrameListener(listener.get());
-    listener.reset();
-    PApplicationTestAccess::detach(app);
 }
 
 PFrameListener& World::startListener()

@@ -26,6 +26,10 @@ public:
     Ogre::OverlaySystem* overlaySystem = nullptr;
     Ogre::LogManager* logManager = nullptr;
 
+    // Puts every overlay back as the scripts define it. Play empties the title screen, and
+    // some tests destroy a screen on purpose: each world starts from the media as shipped.
+    void reloadOverlays();
+
 private:
     HeadlessEngine();
     ~HeadlessEngine();
@@ -34,9 +38,10 @@ private:
 // Reaches into the application object the way only tests may.
 class PApplicationTestAccess {
 public:
-    static void attach(PApplication& app, Ogre::Root* root, Ogre::OverlaySystem* overlaySystem,
-                       Ogre::RenderWindow* window);
-    static void detach(PApplication& app);
+    // Lends the shared engine and a window to the application, which uses them but never
+    // deletes them: what it makes itself (the scene and all in it) still goes with it.
+    static void lend(PApplication& app, Ogre::Root* root, Ogre::OverlaySystem* overlaySystem,
+                     Ogre::RenderWindow* window);
     static void addResourceLocations(PApplication& app) { app.addResourceLocations(); }
     // The game's own start-up up to its first frame, with the saved settings in place of the
     // dialog; the caller adds a frame listener of its own.
@@ -51,8 +56,8 @@ public:
 
     static Ogre::SceneManager* sceneMgr(PApplication& app) { return app.sceneMgr; }
     static Ogre::Camera* camera(PApplication& app) { return app.camera; }
-    static Navicella* ship(PApplication& app) { return app.ship; }
-    static ExtendedCamera* chaseCamera(PApplication& app) { return app.chaseCamera; }
+    static Navicella* ship(PApplication& app) { return app.ship.get(); }
+    static ExtendedCamera* chaseCamera(PApplication& app) { return app.chaseCamera.get(); }
     static bool* markerFlags(PApplication& app) { return app.markerFlags; }
     static Ogre::Overlay* hudOverlay(PApplication& app) { return app.hudOverlay; }
     static Ogre::Overlay* clockOverlay(PApplication& app) { return app.clockOverlay; }

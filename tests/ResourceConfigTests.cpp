@@ -32,15 +32,12 @@ protected:
         fs::remove_all(scratch);
     }
 
-    // The game's own reader, on the shared engine, which must outlive the application object.
+    // The game's own reader, on the shared engine lent to it: a reader that throws leaves
+    // the engine up for the next case.
     static void registerLocations()
     {
         PApplication app;
-        PApplicationTestAccess::attach(app, HeadlessEngine::instance().root, nullptr, nullptr);
-        struct Detach {
-            PApplication& app;
-            ~Detach() { PApplicationTestAccess::detach(app); }
-        } detach{app};
+        PApplicationTestAccess::lend(app, HeadlessEngine::instance().root, nullptr, nullptr);
         PApplicationTestAccess::addResourceLocations(app);
     }
 

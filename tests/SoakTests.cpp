@@ -1,5 +1,6 @@
-// One hour of game time with random keys and buttons held: nothing may crash or throw, the ship
-// must stay a finite point, and resident memory must stay flat once the game has warmed up.
+// One hour of game time with random keys and buttons held, a new game every ten minutes: nothing
+// may crash or throw, the ship must stay a finite point, and resident memory must stay flat once
+// the game has warmed up.
 //
 // KORVANE_SOAK_FRAMES sets the number of frames of 1/60 s; the default, 216000, is one hour.
 // The sanitizer build runs the same soak for its reports but skips the memory measure, since
@@ -8,6 +9,7 @@
 
 #include "flow/ExtendedCamera.h"
 #include "ship/Navicella.h"
+#include "common/SceneNames.h"
 
 #include <OgreException.h>
 #include <OgreSceneNode.h>
@@ -34,6 +36,10 @@
 namespace {
 constexpr float DT = 1.0f / 60.0f;
 constexpr long ONE_HOUR_OF_FRAMES = 216000;
+// Random hands would need days to deliver every marker. After this much play the soak hands the
+// ship the last delivery of its mission, so the finale runs, the loop ends and a new game begins.
+constexpr long FRAMES_PER_GAME = 36000;
+
 // Resident memory may wander by allocator noise; a leak of a few hundred bytes a frame over an
 // hour is many megabytes, and climbs sample after sample.
 constexpr long ALLOWED_GROWTH_KB = 8 * 1024;
@@ -59,6 +65,24 @@ long residentKilobytes()
 const OIS::KeyCode KEYS[] = {OIS::KC_W, OIS::KC_S, OIS::KC_A, OIS::KC_D, OIS::KC_Q,
                              OIS::KC_E, OIS::KC_SPACE, OIS::KC_H, OIS::KC_J, OIS::KC_K,
                              OIS::KC_L, OIS::KC_G, OIS::KC_RETURN};
+
+// As if the ship had just reached the last open marker with a crate: every other marker is
+// visited, and the delivery animation that reports the mission is under way. Not while an
+// absorption or a delivery runs; false until then.
+bool handLastDelivery(World& world)
+{
+    Navicella& ship = *world.ship();
+    if (ship.crateShrinking || ship.boxShrinking || ship.delivering || ship.missionAccomplished) {
+        return false;
+    }
+    for (int i = 0; i < MARKER_COUNT; ++i) world.markerFlags()[i] = false;
+    ship.holding = true;
+    ship.delivering = true;
+    ship.markerEntity = world.sceneMgr()->getEntity(scene::MARKER_ENTITY_PREFIX + std::string("0"));
+    ship.attachEffect(ship.ghostNode, ship.ghostFire);
+    ship.checkMissionComplete();
+    return true;
+}
 
 // Holds a random set of keys and buttons for a random number of frames, then picks again.
 class RandomHands {
@@ -96,6 +120,7 @@ TEST(SoakTest, AnHourOfRandomInputNeitherCrashesNorGrows)
     auto world = std::make_unique<World>();
     world->startListener();
     int gamesEnded = 0;
+    long framesThisGame = 0;
 
     // Pickups and deliveries print through std::cout; keep them out of the test's own output.
     std::ostringstream printed;
@@ -113,13 +138,17 @@ TEST(SoakTest, AnHourOfRandomInputNeitherCrashesNorGrows)
                 world->keyboard.holdOnly({OIS::KC_RETURN});
             } else {
                 hands.next(*world);
+                if (++framesThisGame == FRAMES_PER_GAME && !handLastDelivery(*world)) --framesThisGame;
             }
             if (!world->frame(DT)) {
-                // Only an accomplished mission ends the loop without Esc; play on in a new world.
+                // Only an accomplished mission ends the loop without Esc; play on in a new world,
+                // once the old one is gone: the engine holds one game's scene at a time.
                 EXPECT_TRUE(world->listener->missionAccomplished) << "loop ended at frame " << frame;
                 ++gamesEnded;
+                world.reset();
                 world = std::make_unique<World>();
                 world->startListener();
+                framesThisGame = 0;
             }
             const Ogre::Vector3 p = world->ship()->shipNode->getPosition();
             if (!std::isfinite(p.x) || !std::isfinite(p.y) || !std::isfinite(p.z)) finite = false;
@@ -149,6 +178,9 @@ TEST(SoakTest, AnHourOfRandomInputNeitherCrashesNorGrows)
               << "; resident kB "
               << trend.str() << "(growth " << growth << " kB after warm-up)" << std::endl;
     RecordProperty("frames", std::to_string(frames));
+    RecordProperty("gamesFinished", std::to_string(gamesEnded));
+    // Each game takes its stretch of play, the delivery's last frames and the ten-second finale.
+    EXPECT_GE(gamesEnded, frames / (FRAMES_PER_GAME + 1200)) << "the soak did not start new games";
     RecordProperty("residentGrowthKB", std::to_string(growth));
 
     if (KORVANE_UNDER_ASAN) return;

@@ -25,6 +25,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <map>
 #include <vector>
 
@@ -429,3 +430,52 @@ TEST(ChaseCameraTest, MakesItsOwnCameraWhenNoneIsGiven)
     world.updateSceneGraph();
     EXPECT_EQ(rig.camera->getDerivedPosition(), rig.eyeNode->_getDerivedPosition());
 }
+
+// A world whose build throws part-way takes what it made with it and leaves the shared engine
+// as it found it: the next world builds and plays.
+struct FailedBuildCase {
+    const char* name;
+    std::function<void()> failingBuild;
+};
+
+// Names the case in test listings instead of dumping its bytes.
+void PrintTo(const FailedBuildCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+class FailedBuildTest : public ::testing::TestWithParam<FailedBuildCase> {};
+
+TEST_P(FailedBuildTest, LeavesTheEngineForTheNextWorld)
+{
+    EXPECT_THROW(GetParam().failingBuild(), Ogre::Exception);
+    World world;
+    world.startListener();
+    world.keyboard.hold(OIS::KC_RETURN);
+    for (int i = 0; i < 100 && world.listener->screen != SCREEN_PLAY; ++i) ASSERT_TRUE(world.frame(0.1f));
+    EXPECT_EQ(world.listener->screen, SCREEN_PLAY);
+    world.keyboard.release(OIS::KC_RETURN);
+    world.mouse.hold(OIS::MB_Left);
+    for (int i = 0; i < 10; ++i) ASSERT_TRUE(world.frame(0.02f));
+    EXPECT_GT(world.ship()->speed, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Builds, FailedBuildTest,
+    ::testing::Values(
+        // The engine holds one game's scene manager at a time: the second is refused, and the
+        // first world still goes cleanly after it.
+        FailedBuildCase{"SecondWorldWhileOneStands", [] {
+                            World first;
+                            World second;
+                        }},
+        // The ship's stage fails after its node, the pig and the hull are made.
+        FailedBuildCase{"ShipStageHalfDone", [] {
+                            World world(false);
+                            PApplicationTestAccess::createSceneBasics(world.app);
+                            PApplicationTestAccess::createCourseObjects(world.app);
+                            PApplicationTestAccess::createMissionMarkers(world.app);
+                            world.sceneMgr()->createEntity(ship::GHOST_CRATE_ENTITY, media::CRATE_MESH);
+                            PApplicationTestAccess::createShipAndFinale(world.app);
+                        }}),
+    [](const auto& info) { return std::string(info.param.name); });

@@ -29,6 +29,7 @@ void PApplication::createSceneBasics()
     // default scene manager.
     sceneMgr = root->createSceneManager(Ogre::ST_EXTERIOR_REAL_FAR, SCENE_MANAGER_NAME);
 #pragma GCC diagnostic pop
+    ownSceneMgr = {sceneMgr, {root, window}};
     // Overlays are drawn only through the scene manager's render queue.
     sceneMgr->addRenderQueueListener(overlaySystem);
 

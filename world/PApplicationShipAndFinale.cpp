@@ -27,8 +27,8 @@ const Ogre::Vector3 FINALE_PATH_END(0, 0, 2000);
 
 void PApplication::createShipAndFinale()
 {
-    ship = new Navicella(scene::SHIP_NAME, sceneMgr, &markerFlags[0]);
-    chaseCamera = new ExtendedCamera(scene::CHASE_CAMERA_NAME, sceneMgr, camera);
+    ship = std::make_unique<Navicella>(scene::SHIP_NAME, sceneMgr, &markerFlags[0]);
+    chaseCamera = std::make_unique<ExtendedCamera>(scene::CHASE_CAMERA_NAME, sceneMgr, camera);
 
     Ogre::SceneNode* root = sceneMgr->getRootSceneNode();
     Ogre::Entity* backdrop = createEntity(sceneMgr, BACKDROP_ENTITY, media::BACKDROP_MESH);
