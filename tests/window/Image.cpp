@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -175,6 +176,20 @@ Image Image::scaledToWidth(int width) const
     return out;
 }
 
+namespace {
+bool convert(const std::string& from, const std::string& to)
+{
+    const pid_t pid = fork();
+    if (pid == 0) {
+        execlp("convert", "convert", from.c_str(), to.c_str(), static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    int status = 0;
+    return pid > 0 && waitpid(pid, &status, 0) == pid && WIFEXITED(status) &&
+           WEXITSTATUS(status) == 0;
+}
+}  // namespace
+
 bool Image::savePng(const std::string& path) const
 {
     if (empty()) return false;
@@ -185,16 +200,32 @@ bool Image::savePng(const std::string& path) const
         out.write(reinterpret_cast<const char*>(rgb.data()), std::streamsize(rgb.size()));
         if (!out) return false;
     }
-    const pid_t pid = fork();
-    if (pid == 0) {
-        execlp("convert", "convert", ppm.c_str(), path.c_str(), static_cast<char*>(nullptr));
-        _exit(127);
-    }
-    int status = 0;
-    const bool ok = pid > 0 && waitpid(pid, &status, 0) == pid && WIFEXITED(status) &&
-                    WEXITSTATUS(status) == 0;
+    const bool ok = convert(ppm, path);
     std::remove(ppm.c_str());
     return ok;
+}
+
+Image Image::loadPng(const std::string& path)
+{
+    // Decoded beside the other scratch files, never next to a reference in the sources.
+    const std::string ppm = (std::filesystem::temp_directory_path() /
+                             ("korvane-image-" + std::to_string(getpid()) + ".ppm")).string();
+    Image image;
+    // Eight bits a channel, no alpha: the exact P6 layout savePng writes.
+    if (convert(path, "ppm:" + ppm)) {
+        std::ifstream in(ppm, std::ios::binary);
+        std::string magic;
+        int width = 0, height = 0, maximum = 0;
+        in >> magic >> width >> height >> maximum;
+        in.get();
+        if (in && magic == "P6" && maximum == 255 && width > 0 && height > 0) {
+            Image read(width, height);
+            in.read(reinterpret_cast<char*>(read.rgb.data()), std::streamsize(read.rgb.size()));
+            if (in) image = std::move(read);
+        }
+    }
+    std::remove(ppm.c_str());
+    return image;
 }
 
 }  // namespace window

@@ -57,6 +57,8 @@ public:
 
     // PNG through ImageMagick's convert; false if it could not be written.
     bool savePng(const std::string& path) const;
+    // The same way back; an empty image if the file is missing or not a picture.
+    static Image loadPng(const std::string& path);
 
 private:
     void bounds(Region region, int& x0, int& y0, int& x1, int& y1) const;
