@@ -1,0 +1,173 @@
+// Bring-up in the application's own order with the dialog replaced by the saved default
+// settings and a window of a fixed size; frames drawn by the engine's loop step.
+#include "tests/visual/VisualGame.h"
+
+#include "tests/HeadlessEngine.h"
+
+#include "flow/ExtendedCamera.h"
+#include "ship/Navicella.h"
+#include "common/NodePosition.h"
+
+#include <OgreCamera.h>
+#include <OgreParticleSystem.h>
+#include <OgreRenderWindow.h>
+#include <OgreRoot.h>
+#include <OgreSceneNode.h>
+#include <OgreTimer.h>
+
+#include <cstdlib>
+#include <stdexcept>
+#include <unistd.h>
+#include <vector>
+
+namespace visual {
+namespace {
+using Access = PApplicationTestAccess;
+
+constexpr const char* WINDOW_TITLE = "OGRE Render Window";
+constexpr std::uint32_t RANDOM_SEED = 2463534242u;
+}  // namespace
+
+FixedRandom::FixedRandom() : state(RANDOM_SEED)
+{
+    Ogre::Math::SetRandomValueProvider(this);
+}
+
+FixedRandom::~FixedRandom()
+{
+    Ogre::Math::SetRandomValueProvider(nullptr);
+}
+
+float FixedRandom::getRandomUnit()
+{
+    // Marsaglia's xorshift: fast, and the same numbers on every machine.
+    state ^= state << 13;
+    state ^= state >> 17;
+    state ^= state << 5;
+    return float(state >> 8) / float(1u << 24);
+}
+
+VisualGame::VisualGame(const window::RunFolder& folder) : server(folder.outputDir() + "/xvfb.log")
+{
+    if (!server.ready()) return;
+    // Every file the game reads and writes is the scratch folder's, as for a real start.
+    if (chdir(folder.path().c_str()) != 0) throw std::runtime_error("cannot enter " + folder.path());
+    setenv("DISPLAY", server.name().c_str(), 1);
+
+    Access::createRoot(app);
+    Access::addResourceLocations(app);
+    Ogre::Root* root = Access::root(app);
+    // The settings the dialog would open with (the run folder's default ogre.cfg), then a
+    // window of our own size in place of the one the dialog's video mode would give.
+    if (!root->restoreConfig()) throw std::runtime_error("no usable ogre.cfg in " + folder.path());
+    root->initialise(false);
+    renderWindow = root->createRenderWindow(WINDOW_TITLE, WINDOW_WIDTH, WINDOW_HEIGHT, false);
+    Access::useWindow(app, renderWindow);
+    Access::buildWorld(app);
+
+    frameListener = std::make_unique<PFrameListener>(renderWindow, Access::camera(app), sceneMgr(),
+                                                     &keyboard, &mouse);
+    frameListener->ship = Access::ship(app);
+    frameListener->chaseCamera = Access::chaseCamera(app);
+    root->addFrameListener(frameListener.get());
+}
+
+VisualGame::~VisualGame()
+{
+    if (frameListener) Access::root(app)->removeFrameListener(frameListener.get());
+}
+
+void VisualGame::frames(int count)
+{
+    Ogre::Root* root = Access::root(app);
+    for (int i = 0; i < count; ++i) {
+        frameListener->playClock->reset();
+        // The engine's loop step (renderOneFrame), with the particles advanced in between.
+        Ogre::FrameEvent event{FRAME_SECONDS, FRAME_SECONDS};
+        root->_fireFrameStarted(event);
+        advanceParticles();
+        root->_updateAllRenderTargets(event);
+        root->_fireFrameEnded(event);
+    }
+}
+
+void VisualGame::advanceParticles()
+{
+    // The engine updates its particle systems in the order of their controllers' addresses,
+    // which changes from run to run; as they all draw from one random sequence, so would
+    // every spark. Here they advance by name, and the engine's own update, later in the
+    // frame, finds them at speed zero and changes nothing.
+    for (const auto& entry : sceneMgr()->getMovableObjects("ParticleSystem")) {
+        auto* system = static_cast<Ogre::ParticleSystem*>(entry.second);
+        system->setSpeedFactor(1.0f);
+        system->_update(FRAME_SECONDS);
+        system->setSpeedFactor(0.0f);
+    }
+}
+
+void VisualGame::press(OIS::KeyCode key)
+{
+    keyboard.hold(key);
+    frames(1);
+    keyboard.release(key);
+}
+
+void VisualGame::click(OIS::MouseButtonID button)
+{
+    mouse.hold(button);
+    frames(1);
+    mouse.release(button);
+}
+
+void VisualGame::enterPlay()
+{
+    press(OIS::KC_RETURN);
+    frameListener->enterDelay = 0;
+    press(OIS::KC_RETURN);
+}
+
+void VisualGame::settleCamera()
+{
+    Navicella& navicella = ship();
+    ExtendedCamera& rig = chaseCamera();
+    rig.eyeNode->setPosition(worldPosition(navicella.cameraNode));
+    rig.aimNode->setPosition(worldPosition(navicella.sightNode));
+}
+
+window::Image VisualGame::capture()
+{
+    const unsigned int width = renderWindow->getWidth(), height = renderWindow->getHeight();
+    std::vector<Ogre::uint8> pixels(std::size_t(width) * height * 3);
+    const Ogre::PixelBox box(width, height, 1, Ogre::PF_BYTE_RGB, pixels.data());
+    renderWindow->copyContentsToMemory(Ogre::Box(0, 0, width, height), box, Ogre::RenderTarget::FB_BACK);
+    window::Image image{int(width), int(height)};
+    for (unsigned int y = 0; y < height; ++y) {
+        for (unsigned int x = 0; x < width; ++x) {
+            const Ogre::uint8* p = &pixels[(std::size_t(y) * width + x) * 3];
+            image.set(int(x), int(y), {p[0], p[1], p[2]});
+        }
+    }
+    return image;
+}
+
+Navicella& VisualGame::ship()
+{
+    return *Access::ship(app);
+}
+
+ExtendedCamera& VisualGame::chaseCamera()
+{
+    return *Access::chaseCamera(app);
+}
+
+Ogre::SceneManager* VisualGame::sceneMgr()
+{
+    return Access::sceneMgr(app);
+}
+
+bool* VisualGame::markerFlags()
+{
+    return Access::markerFlags(app);
+}
+
+}  // namespace visual

@@ -1,0 +1,89 @@
+// The game brought up in a real OpenGL window on a private X server, by its own code (the
+// application's bring-up with a fixed-size window instead of the dialog, the frame listener
+// on fake devices), drawn frame by frame with a fixed time step and a fixed random seed so
+// that every run paints the same picture.
+#pragma once
+
+#include "tests/FakeDevices.h"
+#include "tests/window/Image.h"
+#include "tests/window/RunFolder.h"
+#include "tests/window/XServer.h"
+
+#include "app/PApplication.h"
+#include "flow/PFrameListener.h"
+
+#include <OgreMath.h>
+#include <OgrePrerequisites.h>
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+class Navicella;
+class ExtendedCamera;
+
+namespace visual {
+
+// Small enough to keep the reference images light, large enough to read the HUD.
+inline constexpr unsigned int WINDOW_WIDTH = 640;
+inline constexpr unsigned int WINDOW_HEIGHT = 480;
+inline constexpr float FRAME_SECONDS = 1.0f / 60.0f;
+
+// The engine's random draws (the course's layout, every spark) from one fixed sequence that
+// nothing else in the process touches, unlike the C library's generator.
+class FixedRandom : public Ogre::Math::RandomValueProvider {
+public:
+    FixedRandom();
+    ~FixedRandom() override;
+    float getRandomUnit() override;
+
+private:
+    std::uint32_t state;
+};
+
+class VisualGame {
+public:
+    // The game's scratch run folder and its X server's log live in the folder's output.
+    explicit VisualGame(const window::RunFolder& folder);
+    ~VisualGame();
+    VisualGame(const VisualGame&) = delete;
+    VisualGame& operator=(const VisualGame&) = delete;
+
+    // False when the X server or the window could not be had; why is in the output folder.
+    bool ready() const { return renderWindow != nullptr; }
+
+    // Draws frames of FRAME_SECONDS each through the engine's own loop step. The play clock
+    // is held at zero: it counts wall-clock time, which no two runs share.
+    void frames(int count);
+    // One frame with the key held, then released: how a player's press reaches the game.
+    void press(OIS::KeyCode key);
+    void click(OIS::MouseButtonID button);
+
+    // Title, controls, play: through Enter, with its lockout skipped.
+    void enterPlay();
+    // Puts the chase camera where its glide would come to rest behind the ship now.
+    void settleCamera();
+
+    // The last drawn frame, read back from the window.
+    window::Image capture();
+
+    Navicella& ship();
+    ExtendedCamera& chaseCamera();
+    PFrameListener& listener() { return *frameListener; }
+    Ogre::SceneManager* sceneMgr();
+    bool* markerFlags();
+
+    FakeKeyboard keyboard;
+    FakeMouse mouse;
+
+private:
+    void advanceParticles();
+
+    FixedRandom random;
+    window::XServer server;
+    PApplication app;
+    Ogre::RenderWindow* renderWindow = nullptr;
+    std::unique_ptr<PFrameListener> frameListener;
+};
+
+}  // namespace visual

@@ -1,0 +1,377 @@
+// What a player sees, state by state, against the reference pictures kept with the tests:
+// the two screens, play at rest and cruising, the five maluses, a crate's absorption, a
+// delivery, a world wrap, the mission banner, the finale, and the sky straight at each pole.
+// Every state is set up directly on the game's own objects, then drawn for a fixed number of
+// frames. With KORVANE_ACCEPT_VISUALS=1 the pictures become the new references.
+#include "tests/visual/ReferenceImage.h"
+#include "tests/visual/VisualGame.h"
+
+#include "tests/window/GameSession.h"
+#include "tests/window/RunFolder.h"
+
+#include "flow/ExtendedCamera.h"
+#include "ship/Navicella.h"
+#include "ship/ShipTuning.h"
+#include "common/MediaNames.h"
+#include "common/NodePosition.h"
+#include "common/ObjectKind.h"
+#include "common/SceneNames.h"
+
+#include <OgreCamera.h>
+#include <OgreEntity.h>
+#include <OgreMaterialManager.h>
+#include <OgrePass.h>
+#include <OgreTechnique.h>
+#include <OgreSceneManager.h>
+#include <OgreSceneNode.h>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <ostream>
+#include <stdexcept>
+#include <string>
+
+using namespace visual;
+
+namespace {
+
+// Frames drawn before a still picture is taken: the overlays and the lights are steady and
+// the engine trails have filled out (a sprite lives under half a second).
+constexpr int STEADY_FRAMES = 40;
+// A crate's absorption and a delivery's animation run per frame; these frames show them half done.
+constexpr int HALF_ABSORPTION_FRAMES = 20;
+constexpr int ABSORPTION_FRAMES = 50;
+constexpr int HALF_DELIVERY_FRAMES = 20;
+// The delivery animation's end, with a few frames for the served marker to show.
+constexpr int DELIVERY_FRAMES = 50;
+// Four seconds into the finale: the ship rides towards the open portal under the fireworks.
+constexpr int FINALE_FRAMES = 240;
+// Frames after the wrap: the chase camera has barely started after the ship.
+constexpr int AFTER_WRAP_FRAMES = 2;
+
+// Cruising: the throttle held from this speed up to Navigator's top speed.
+constexpr int NAVIGATOR_CRUISE_SPEED = 900;
+// Under a malus the ship coasts this slowly, so the chase camera stays close enough to show it.
+constexpr int MALUS_COAST_SPEED = 200;
+// In front of the stargate, nose on its centre: the gates and the marker ring fill the view.
+const Ogre::Vector3 STARGATE_VIEW(0, 0, -2600);
+// Just inside the world's +Z face, nose out: the next frame's move crosses it.
+const Ogre::Vector3 BEFORE_WRAP(0, 0, 10990);
+// Above the course's cube of crates and boxes.
+constexpr float POLE_VIEW_HEIGHT = 7000.0f;
+// The crate taken in the absorption: ahead of the nose, inside the pickup sphere.
+constexpr const char* ABSORBED_CRATE = "cassa3";
+const Ogre::Vector3 CRATE_AHEAD(0, 0, 200);
+// A served marker this much darker is a change the comparison must see.
+constexpr float SUBTLE_DARKENING = 0.85f;
+// Where the ship stands to deliver: well inside the delivery range, and low enough that its
+// nose ray still meets the marker while the chase view shows the marker above the ship.
+const Ogre::Vector3 DELIVERY_STANCE(0, -70, -500);
+
+// ---- ways into a state, built from the game's own calls ------------------------------------
+
+void placeShip(VisualGame& game, const Ogre::Vector3& where)
+{
+    game.ship().shipNode->setPosition(where);
+    game.ship().shipNode->setOrientation(Ogre::Quaternion::IDENTITY);
+    game.settleCamera();
+}
+
+// Navigator mode, with no drag: the ship keeps the speed it is given.
+void coast(VisualGame& game, int frames)
+{
+    game.ship().speed = MALUS_COAST_SPEED;
+    game.frames(frames);
+}
+
+// Navigator mode with the throttle open: the engines flame and the chase camera lags.
+void cruise(VisualGame& game, int frames)
+{
+    game.ship().speed = NAVIGATOR_CRUISE_SPEED;
+    game.mouse.hold(OIS::MB_Left);
+    game.frames(frames);
+    game.mouse.release(OIS::MB_Left);
+}
+
+void playAt(VisualGame& game, const Ogre::Vector3& where)
+{
+    game.enterPlay();
+    placeShip(game, where);
+}
+
+// Precision mode, level, as after the Space key's levelling.
+void precisionAt(VisualGame& game, const Ogre::Vector3& where)
+{
+    playAt(game, where);
+    Navicella& ship = game.ship();
+    ship.pilotMode = ship::PRECISION_MODE;
+    ship.applyPrecisionPreset();
+}
+
+void pickUpCrateAhead(VisualGame& game)
+{
+    Navicella& ship = game.ship();
+    game.sceneMgr()->getSceneNode(ABSORBED_CRATE)->setPosition(ship.shipNode->getPosition() + CRATE_AHEAD);
+    game.click(OIS::MB_Left);
+    EXPECT_TRUE(ship.crateShrinking) << "the crate ahead was not picked up";
+}
+
+int firstOpenMarker(VisualGame& game)
+{
+    for (int i = 0; i < MARKER_COUNT; ++i)
+        if (game.markerFlags()[i]) return i;
+    return -1;
+}
+
+// Every open marker but one served, the way a delivery leaves it.
+void serveAllMarkersBut(VisualGame& game, int open)
+{
+    for (int i = 0; i < MARKER_COUNT; ++i) {
+        if (i == open || !game.markerFlags()[i]) continue;
+        game.markerFlags()[i] = false;
+        Ogre::Entity* marker = game.sceneMgr()->getEntity(scene::MARKER_ENTITY_PREFIX + std::to_string(i));
+        marker->removeQueryFlags(KIND_MARKER);
+        marker->setMaterialName(media::VISITED_MATERIAL);
+    }
+}
+
+// Carrying an absorbed crate, the ship stops in front of the marker and delivers to it.
+void deliverTo(VisualGame& game, int marker)
+{
+    pickUpCrateAhead(game);
+    game.frames(ABSORPTION_FRAMES);
+    const Ogre::Vector3 target = worldPosition(game.sceneMgr()->getSceneNode(std::to_string(marker)));
+    placeShip(game, target + DELIVERY_STANCE);
+    game.click(OIS::MB_Right);
+    EXPECT_TRUE(game.ship().delivering) << "no delivery to marker " << marker;
+}
+
+// The one open marker left is served: the mission banner shows while the animation runs.
+void startLastDelivery(VisualGame& game)
+{
+    precisionAt(game, STARGATE_VIEW);
+    const int last = firstOpenMarker(game);
+    serveAllMarkersBut(game, last);
+    deliverTo(game, last);
+}
+
+void playFinale(VisualGame& game)
+{
+    startLastDelivery(game);
+    for (int i = 0; i < DELIVERY_FRAMES && !game.listener().missionAccomplished; ++i) game.frames(1);
+    EXPECT_TRUE(game.listener().missionAccomplished) << "the last delivery did not end the mission";
+    game.frames(FINALE_FRAMES);
+}
+
+// The camera alone on the world's Y axis, high above (or far below) the course, looking
+// straight up (or down) it, where a sphere mapped by latitude has its poles. It leaves the
+// chase rig for a node of its own, as in the finale, so nothing moves or turns it.
+void lookAlongY(VisualGame& game, float sign)
+{
+    game.enterPlay();
+    Ogre::Camera* camera = game.chaseCamera().camera;
+    camera->getParentSceneNode()->detachObject(camera);
+    Ogre::SceneNode* viewpoint = game.sceneMgr()->getRootSceneNode()->createChildSceneNode(
+        Ogre::Vector3(0, sign * POLE_VIEW_HEIGHT, 0),
+        Ogre::Quaternion(Ogre::Degree(90.0f * sign), Ogre::Vector3::UNIT_X));
+    viewpoint->attachObject(camera);
+    game.frames(STEADY_FRAMES);
+}
+
+// Coasting before the stargate with the malus just taken.
+std::function<void(VisualGame&)> underMalus(void (Navicella::*activate)())
+{
+    return [activate](VisualGame& game) {
+        playAt(game, STARGATE_VIEW);
+        (game.ship().*activate)();
+        coast(game, STEADY_FRAMES);
+    };
+}
+
+// ---- the states ------------------------------------------------------------------------------
+
+struct VisualState {
+    const char* name;
+    std::function<void(VisualGame&)> reach;
+};
+
+const VisualState STATES[] = {
+    {"title", [](VisualGame& game) { game.frames(STEADY_FRAMES); }},
+    {"controls",
+     [](VisualGame& game) {
+         game.press(OIS::KC_RETURN);
+         game.frames(STEADY_FRAMES);
+     }},
+    {"play_at_rest",
+     [](VisualGame& game) {
+         game.enterPlay();
+         game.settleCamera();
+         game.frames(STEADY_FRAMES);
+     }},
+    {"cruising",
+     [](VisualGame& game) {
+         playAt(game, STARGATE_VIEW);
+         cruise(game, STEADY_FRAMES);
+     }},
+    {"malus_turbo", underMalus(&Navicella::activateTurbo)},
+    {"malus_drunk", underMalus(&Navicella::activateDrunk)},
+    {"malus_pig", underMalus(&Navicella::activatePig)},
+    {"malus_power_loss", underMalus(&Navicella::activatePowerLoss)},
+    {"malus_blindness", underMalus(&Navicella::activateBlindness)},
+    {"absorption",
+     [](VisualGame& game) {
+         precisionAt(game, STARGATE_VIEW);
+         pickUpCrateAhead(game);
+         game.frames(HALF_ABSORPTION_FRAMES);
+     }},
+    {"delivery",
+     [](VisualGame& game) {
+         precisionAt(game, STARGATE_VIEW);
+         deliverTo(game, firstOpenMarker(game));
+         game.frames(DELIVERY_FRAMES);
+     }},
+    {"world_wrap",
+     [](VisualGame& game) {
+         playAt(game, BEFORE_WRAP);
+         cruise(game, 1 + AFTER_WRAP_FRAMES);
+         EXPECT_LT(game.ship().shipNode->getPosition().z, 0.0f) << "the ship did not wrap";
+     }},
+    {"mission_banner",
+     [](VisualGame& game) {
+         startLastDelivery(game);
+         game.frames(HALF_DELIVERY_FRAMES);
+     }},
+    {"finale", playFinale},
+    {"sky_north_pole", [](VisualGame& game) { lookAlongY(game, 1.0f); }},
+    {"sky_south_pole", [](VisualGame& game) { lookAlongY(game, -1.0f); }},
+};
+
+// Failure messages and test lists name the state, not its bytes.
+void PrintTo(const VisualState& state, std::ostream* out)
+{
+    *out << state.name;
+}
+
+const VisualState& stateNamed(const std::string& name)
+{
+    for (const VisualState& state : STATES)
+        if (name == state.name) return state;
+    throw std::invalid_argument("no visual state " + name);
+}
+
+// The state's picture, drawn in a game of its own; `change` runs on the fresh game first.
+window::Image draw(const window::RunFolder& folder, const VisualState& state,
+                   const std::function<void(VisualGame&)>& change = {})
+{
+    VisualGame game(folder);
+    if (!game.ready()) {
+        ADD_FAILURE() << "no X server or window; see " << folder.outputDir();
+        return {};
+    }
+    if (change) change(game);
+    state.reach(game);
+    return game.capture();
+}
+
+window::Image referenceOf(const VisualState& state)
+{
+    const std::string path = referencePath(state.name);
+    return std::filesystem::exists(path) ? window::Image::loadPng(path) : window::Image();
+}
+
+class VisualTest : public ::testing::TestWithParam<VisualState> {};
+
+TEST_P(VisualTest, MatchesReference)
+{
+    const VisualState& state = GetParam();
+    window::RunFolder folder(window::currentTestName());
+    const window::Image picture = draw(folder, state);
+    ASSERT_FALSE(picture.empty());
+    const std::string actualPath = folder.outputDir() + "/actual.png";
+    ASSERT_TRUE(picture.savePng(actualPath));
+
+    const std::string reference = referencePath(state.name);
+    if (acceptMode()) {
+        std::filesystem::create_directories(std::filesystem::path(reference).parent_path());
+        ASSERT_TRUE(picture.savePng(reference)) << "cannot write " << reference;
+        return;
+    }
+    const window::Image expected = referenceOf(state);
+    ASSERT_FALSE(expected.empty()) << "no reference picture " << reference
+                                   << " (tests/visual/accept.sh makes it from " << actualPath << ")";
+    const Difference difference = compare(picture, expected);
+    if (withinTolerance(difference)) return;
+    const std::string referenceCopy = folder.outputDir() + "/reference.png";
+    const std::string mapPath = folder.outputDir() + "/difference.png";
+    std::filesystem::copy_file(reference, referenceCopy, std::filesystem::copy_options::overwrite_existing);
+    difference.map.savePng(mapPath);
+    ADD_FAILURE() << state.name << ": " << describe(difference) << "\n  actual:     " << actualPath
+                  << "\n  reference:  " << referenceCopy << "\n  difference: " << mapPath;
+}
+
+INSTANTIATE_TEST_SUITE_P(States, VisualTest, ::testing::ValuesIn(STATES),
+                         [](const ::testing::TestParamInfo<VisualState>& info) { return info.param.name; });
+
+// ---- the tolerance catches what a player would notice ---------------------------------------
+// The renderer repeats itself to the bit, so the tolerance only absorbs what another CPU's
+// code generation might change; these small but real changes must still fail against the
+// unchanged state's reference.
+
+struct Change {
+    const char* name;
+    const char* state;
+    std::function<void(VisualGame&)> apply;
+};
+
+void darkenMaterial(const char* name, float factor)
+{
+    Ogre::MaterialPtr material = Ogre::MaterialManager::getSingleton().getByName(name);
+    for (Ogre::Technique* technique : material->getTechniques()) {
+        for (Ogre::Pass* pass : technique->getPasses()) {
+            pass->setAmbient(pass->getAmbient() * factor);
+            pass->setDiffuse(pass->getDiffuse() * factor);
+            pass->setSelfIllumination(pass->getSelfIllumination() * factor);
+        }
+    }
+}
+
+const Change CHANGES[] = {
+    {"ship_hidden", "play_at_rest", [](VisualGame& game) { game.ship().shipEntity->setVisible(false); }},
+    {"one_marker_served", "cruising",
+     [](VisualGame& game) {
+         game.sceneMgr()->getEntity(scene::MARKER_ENTITY_PREFIX + std::to_string(firstOpenMarker(game)))
+             ->setMaterialName(media::VISITED_MATERIAL);
+     }},
+    {"served_markers_darker", "cruising",
+     [](VisualGame&) { darkenMaterial(media::VISITED_MATERIAL, SUBTLE_DARKENING); }},
+};
+
+void PrintTo(const Change& change, std::ostream* out)
+{
+    *out << change.name;
+}
+
+class VisualToleranceTest : public ::testing::TestWithParam<Change> {};
+
+TEST_P(VisualToleranceTest, ChangeFailsTheComparison)
+{
+    if (acceptMode()) GTEST_SKIP() << "references are being written";
+    const Change& change = GetParam();
+    const VisualState& state = stateNamed(change.state);
+    const window::Image expected = referenceOf(state);
+    ASSERT_FALSE(expected.empty()) << "no reference picture for " << state.name;
+    window::RunFolder folder(window::currentTestName());
+    const window::Image picture = draw(folder, state, change.apply);
+    ASSERT_FALSE(picture.empty());
+    picture.savePng(folder.outputDir() + "/changed.png");
+    const Difference difference = compare(picture, expected);
+    EXPECT_FALSE(withinTolerance(difference)) << change.name << " passes as " << state.name << ": "
+                                              << describe(difference);
+}
+
+INSTANTIATE_TEST_SUITE_P(Changes, VisualToleranceTest, ::testing::ValuesIn(CHANGES),
+                         [](const ::testing::TestParamInfo<Change>& info) { return info.param.name; });
+
+}  // namespace
