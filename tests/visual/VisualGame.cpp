@@ -1,5 +1,5 @@
-// Bring-up in the application's own order with the dialog replaced by the saved default
-// settings and a window of a fixed size; frames drawn by the engine's loop step.
+// The game's start-up without the dialog on a scratch run folder whose saved settings ask for
+// the pictures' window size; frames drawn by the engine's loop step.
 #include "tests/visual/VisualGame.h"
 
 #include "tests/HeadlessEngine.h"
@@ -16,6 +16,7 @@
 #include <OgreTimer.h>
 
 #include <cstdlib>
+#include <sstream>
 #include <stdexcept>
 #include <unistd.h>
 #include <vector>
@@ -24,7 +25,21 @@ namespace visual {
 namespace {
 using Access = PApplicationTestAccess;
 
-constexpr const char* WINDOW_TITLE = "OGRE Render Window";
+constexpr const char* SETTINGS_FILE = "ogre.cfg";
+constexpr const char* VIDEO_MODE_KEY = "Video Mode=";
+
+std::string withVideoMode(const std::string& settings)
+{
+    std::istringstream lines(settings);
+    std::string result;
+    for (std::string line; std::getline(lines, line);) {
+        if (line.rfind(VIDEO_MODE_KEY, 0) == 0) {
+            line = VIDEO_MODE_KEY + std::to_string(WINDOW_WIDTH) + " x " + std::to_string(WINDOW_HEIGHT);
+        }
+        result += line + "\n";
+    }
+    return result;
+}
 constexpr std::uint32_t RANDOM_SEED = 2463534242u;
 }  // namespace
 
@@ -50,26 +65,22 @@ float FixedRandom::getRandomUnit()
 VisualGame::VisualGame(const window::RunFolder& folder) : server(folder.outputDir() + "/xvfb.log")
 {
     if (!server.ready()) return;
-    // Every file the game reads and writes is the scratch folder's, as for a real start.
+    // The game's own start-up without the dialog takes the run folder's saved settings as
+    // they stand: the defaults a fresh game has, with the window size of these pictures.
+    folder.write(SETTINGS_FILE, withVideoMode(folder.read(SETTINGS_FILE)));
     if (chdir(folder.path().c_str()) != 0) throw std::runtime_error("cannot enter " + folder.path());
     setenv("DISPLAY", server.name().c_str(), 1);
-
-    Access::createRoot(app);
-    Access::addResourceLocations(app);
-    Ogre::Root* root = Access::root(app);
-    // The settings the dialog would open with (the run folder's default ogre.cfg), then a
-    // window of our own size in place of the one the dialog's video mode would give.
-    if (!root->restoreConfig()) throw std::runtime_error("no usable ogre.cfg in " + folder.path());
-    root->initialise(false);
-    renderWindow = root->createRenderWindow(WINDOW_TITLE, WINDOW_WIDTH, WINDOW_HEIGHT, false);
-    Access::useWindow(app, renderWindow);
-    Access::buildWorld(app);
+    if (!Access::startUpWithoutDialog(app)) throw std::runtime_error("start-up refused in " + folder.path());
+    renderWindow = Access::window(app);
 
     frameListener = std::make_unique<PFrameListener>(renderWindow, Access::camera(app), sceneMgr(),
                                                      &keyboard, &mouse);
     frameListener->ship = Access::ship(app);
     frameListener->chaseCamera = Access::chaseCamera(app);
+    Ogre::Root* root = Access::root(app);
     root->addFrameListener(frameListener.get());
+    // What the render loop does before its first frame.
+    root->getRenderSystem()->_initRenderTargets();
 }
 
 VisualGame::~VisualGame()

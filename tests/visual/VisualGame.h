@@ -1,7 +1,7 @@
 // The game brought up in a real OpenGL window on a private X server, by its own code (the
-// application's bring-up with a fixed-size window instead of the dialog, the frame listener
-// on fake devices), drawn frame by frame with a fixed time step and a fixed random seed so
-// that every run paints the same picture.
+// application's start-up with the saved settings in place of the dialog, the frame listener
+// on fake devices), drawn frame by frame with a fixed time step and a fixed random sequence
+// so that every run paints the same picture.
 #pragma once
 
 #include "tests/FakeDevices.h"
