@@ -77,6 +77,7 @@ VisualGame::VisualGame(const window::RunFolder& folder) : server(folder.outputDi
                                                      &keyboard, &mouse);
     frameListener->ship = Access::ship(app);
     frameListener->chaseCamera = Access::chaseCamera(app);
+    frameListener->compass.watch(Access::ship(app), Access::camera(app));
     Ogre::Root* root = Access::root(app);
     root->addFrameListener(frameListener.get());
     // What the render loop does before its first frame.
