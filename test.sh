@@ -4,7 +4,7 @@ set -euo pipefail
 cd "$(dirname "$0")"
 source tools/packages.sh
 
-install_missing "${GAME_PACKAGES[@]}" "${TEST_PACKAGES[@]}"
+install_missing "${GAME_PACKAGES[@]}" "${PACKAGE_PACKAGES[@]}" "${TEST_PACKAGES[@]}"
 build_all
 status=0
 (cd build && ctest --output-on-failure --timeout 600 -j "$(nproc)" "$@") || status=$?

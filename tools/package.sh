@@ -5,7 +5,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 source tools/packages.sh
 
-install_missing --log build-package/install.log "${GAME_PACKAGES[@]}"
+install_missing --log build-package/install.log "${GAME_PACKAGES[@]}" "${PACKAGE_PACKAGES[@]}"
 log=build-package/build.log
 mkdir -p build-package
 if ! { cmake -S . -B build-package -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=OFF &&
