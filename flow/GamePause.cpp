@@ -15,8 +15,9 @@ GamePause::GamePause()
 
 GamePause::~GamePause()
 {
-    // The controllers belong to the engine and outlive this game: never leave them stopped.
-    if (isPaused) Ogre::ControllerManager::getSingleton().setTimeFactor(timeFactorBefore);
+    // The controllers and the panel belong to the engine and outlive this game: a game that
+    // ends paused leaves them as it found them.
+    if (isPaused) setPaused(false, pausedSince);
 }
 
 void GamePause::readKey(bool keyDown, bool inPlay, unsigned long clockMilliseconds)

@@ -1,0 +1,246 @@
+// The play instruments through the frame listener: where the compass marks its target (bracket,
+// edge pips, behind), the distance it writes, the reach and aim cues, "Markers: N", the mode
+// tag, and the hull that turns see-through when it hides the target.
+#include "tests/RulesTestKit.h"
+
+#include "flow/ExtendedCamera.h"
+#include "flow/SpaceCompass.h"
+
+#include <OgreBorderPanelOverlayElement.h>
+#include <OgreOverlay.h>
+#include <OgreOverlayManager.h>
+#include <OgreSubEntity.h>
+
+using namespace rulestest;
+
+namespace {
+
+Ogre::OverlayElement* element(const char* name)
+{
+    return Ogre::OverlayManager::getSingleton().getOverlayElement(name, false);
+}
+
+std::string borderOf(const char* name)
+{
+    return static_cast<Ogre::BorderPanelOverlayElement*>(element(name))->getBorderMaterialName();
+}
+
+bool shown(const char* name) { return element(name)->isVisible(); }
+
+std::string label() { return captionOf(media::COMPASS_LABEL_ELEMENT); }
+
+class CompassTest : public RulesTest {
+public:
+    CompassTest() : listener(world.startListener())
+    {
+        for (int press = 0; press < 2; ++press) {
+            world.keyboard.hold(OIS::KC_RETURN);
+            world.frame(FRAME);
+            world.keyboard.releaseAll();
+            world.frame(2.1f);
+        }
+    }
+
+    // One frame with the chase camera already where it is heading, as after a while at rest.
+    void settledFrame(float dt = FRAME)
+    {
+        ExtendedCamera& chase = *world.chaseCamera();
+        chase.eyeNode->setPosition(worldPosition(ship.cameraNode));
+        chase.aimNode->setPosition(worldPosition(ship.sightNode));
+        world.updateSceneGraph();
+        ASSERT_TRUE(world.frame(dt));
+    }
+
+    void placeAhead(const std::string& box, const Ogre::Vector3& offset)
+    {
+        node(box)->setPosition(ship.shipNode->getPosition() + offset);
+    }
+
+    PFrameListener& listener;
+};
+
+TEST(CompassScreens, ShowsOnlyInPlay)
+{
+    World world;
+    PFrameListener& listener = world.startListener();
+    // Overlays are the engine's and outlive a game world: start from the scripts' hidden state.
+    Ogre::Overlay* instruments = Ogre::OverlayManager::getSingleton().getByName(media::INSTRUMENT_OVERLAY);
+    instruments->hide();
+    world.keyboard.hold(OIS::KC_RETURN);
+    ASSERT_TRUE(world.frame(FRAME));
+    EXPECT_EQ(listener.screen, SCREEN_CONTROLS);
+    EXPECT_FALSE(instruments->isVisible()) << "on the controls screen";
+    while (listener.screen != SCREEN_PLAY) ASSERT_TRUE(world.frame(0.5f));
+    EXPECT_TRUE(instruments->isVisible()) << "from the first frame of play";
+}
+
+// ---- Where the target is marked ----
+
+struct PlacementCase {
+    const char* name;
+    Ogre::Vector3 offset;  // from the ship, whose nose looks along +Z
+    bool bracket;
+    // Where the first pip (or the bracket) sits: -1 left/top of the middle, +1 right/bottom, 0 either.
+    int across, down;
+    const char* label;
+};
+void PrintTo(const PlacementCase& c, std::ostream* os) { *os << c.name; }
+
+class PlacementTest : public CompassTest, public ::testing::WithParamInterface<PlacementCase> {};
+
+TEST_P(PlacementTest, BracketOnScreenPipsPastTheEdgeOrBehind)
+{
+    const PlacementCase& c = GetParam();
+    placeAhead("cassa3", c.offset);
+    settledFrame();
+    EXPECT_EQ(shown(media::COMPASS_BRACKET_ELEMENT), c.bracket);
+    for (const char* pip : media::COMPASS_PIP_ELEMENTS) EXPECT_EQ(shown(pip), !c.bracket) << pip;
+    EXPECT_TRUE(shown(media::COMPASS_LABEL_PLATE_ELEMENT));
+    EXPECT_EQ(label(), c.label);
+
+    Ogre::OverlayElement* mark = element(c.bracket ? media::COMPASS_BRACKET_ELEMENT : media::COMPASS_PIP_ELEMENTS[0]);
+    const float left = mark->getLeft() + mark->getWidth() / 2, top = mark->getTop() + mark->getHeight() / 2;
+    if (c.across) EXPECT_EQ(left < 0.5f ? -1 : 1, c.across) << left;
+    if (c.down) EXPECT_EQ(top < 0.5f ? -1 : 1, c.down) << top;
+    EXPECT_GE(left, 0.0f);
+    EXPECT_LE(left, 1.0f);
+    EXPECT_GE(top, 0.0f);
+    EXPECT_LE(top, 1.0f);
+}
+
+// The chase camera looks along the nose: the world's +X shows on the left.
+INSTANTIATE_TEST_SUITE_P(Targets, PlacementTest, ::testing::Values(
+    PlacementCase{"Ahead", {0, 0, 800}, true, 0, 0, "BOX 800"},
+    PlacementCase{"AheadLeft", {150, 0, 800}, true, -1, 0, "BOX 814"},
+    PlacementCase{"WholeUnitsRounded", {0, 0, 650.6f}, true, 0, 0, "BOX 651"},
+    PlacementCase{"ToTheLeftSide", {800, 0, 0}, false, -1, 0, "BOX 800"},
+    PlacementCase{"ToTheRightSide", {-800, 0, 0}, false, 1, 0, "BOX 800"},
+    PlacementCase{"HighAbove", {0, 3000, 400}, false, 0, -1, "BOX 3027"},
+    PlacementCase{"Behind", {0, 0, -800}, false, 0, 0, "BEHIND  BOX 800"},
+    PlacementCase{"BehindRight", {-600, 0, -600}, false, 1, 0, "BEHIND  BOX 849"}));
+
+// ---- The cues of Precision mode ----
+
+TEST_F(CompassTest, ReachCueLightsTheBracketOnlyWhileThePickupWouldTakeTheBox)
+{
+    placeAhead("cassa3", {0, 0, 800});
+    settledFrame();
+    EXPECT_EQ(borderOf(media::COMPASS_BRACKET_ELEMENT), media::INSTRUMENT_DIM_MATERIAL);
+    EXPECT_EQ(label(), "BOX 800");
+
+    placeAhead("cassa3", {0, 0, 250});
+    settledFrame();
+    EXPECT_EQ(borderOf(media::COMPASS_BRACKET_ELEMENT), media::INSTRUMENT_LIT_MATERIAL);
+    EXPECT_EQ(label(), "BOX 250  IN REACH");
+
+    // In Navigator mode the pickup does not reach for anything, so neither does the cue.
+    ship.pilotMode = ship::NAVIGATOR_MODE;
+    settledFrame();
+    EXPECT_EQ(borderOf(media::COMPASS_BRACKET_ELEMENT), media::INSTRUMENT_DIM_MATERIAL);
+    EXPECT_EQ(label(), "BOX 250");
+}
+
+TEST_F(CompassTest, AimMarkShowsWhileCarryingAndLightsOnAMarkerInRange)
+{
+    EXPECT_FALSE(shown(media::AIM_ELEMENT)) << "nothing to aim with before a crate is carried";
+    carryCrate();
+    aimAt(3, 1400);
+    settledFrame();
+    ASSERT_TRUE(shown(media::AIM_ELEMENT));
+    EXPECT_EQ(borderOf(media::AIM_ELEMENT), media::INSTRUMENT_DIM_MATERIAL);
+    EXPECT_EQ(label().rfind("MARKER ", 0), 0u) << label();
+
+    aimAt(3, 500);
+    settledFrame();
+    EXPECT_EQ(borderOf(media::AIM_ELEMENT), media::INSTRUMENT_LIT_MATERIAL);
+    EXPECT_EQ(label(), "MARKER 500  ON TARGET");
+    // Lined up, the aim mark sits inside the bracket.
+    Ogre::OverlayElement* aim = element(media::AIM_ELEMENT);
+    Ogre::OverlayElement* bracket = element(media::COMPASS_BRACKET_ELEMENT);
+    EXPECT_NEAR(aim->getLeft() + aim->getWidth() / 2, bracket->getLeft() + bracket->getWidth() / 2, 0.01f);
+    EXPECT_NEAR(aim->getTop() + aim->getHeight() / 2, bracket->getTop() + bracket->getHeight() / 2, 0.01f);
+}
+
+// ---- Markers left, mode tag, all served ----
+
+TEST_F(CompassTest, MarkersLeftCountsDownInTheFrameOfTheDelivery)
+{
+    settledFrame();
+    EXPECT_EQ(captionOf(media::MARKERS_ELEMENT), "Markers: 23");
+    carryCrate();
+    aimAt(3, 500);
+    world.mouse.hold(OIS::MB_Right);
+    testing::internal::CaptureStdout();
+    settledFrame();
+    testing::internal::GetCapturedStdout();
+    ASSERT_FALSE(world.markerFlags()[3]);
+    EXPECT_EQ(captionOf(media::MARKERS_ELEMENT), "Markers: 22");
+}
+
+TEST_F(CompassTest, ModeTagFollowsTheMode)
+{
+    ship.pilotMode = ship::NAVIGATOR_MODE;
+    settledFrame();
+    EXPECT_EQ(captionOf(media::MODE_ELEMENT), "NAVIGATOR");
+    world.keyboard.hold(OIS::KC_SPACE);
+    settledFrame();
+    EXPECT_EQ(captionOf(media::MODE_ELEMENT), "PRECISION") << "the tag changes in the frame of the switch";
+    EXPECT_EQ(captionOf(media::MESSAGE_ELEMENT), "Precision Mode") << "the mode message is the design's own";
+}
+
+TEST_F(CompassTest, NothingOfTheCompassShowsOnceEveryMarkerIsServed)
+{
+    placeAhead("cassa3", {0, 0, 800});
+    settledFrame();
+    ASSERT_TRUE(shown(media::COMPASS_BRACKET_ELEMENT));
+    for (int i = 0; i < MARKER_COUNT; ++i) world.markerFlags()[i] = false;
+    settledFrame();
+    EXPECT_FALSE(shown(media::COMPASS_BRACKET_ELEMENT));
+    for (const char* pip : media::COMPASS_PIP_ELEMENTS) EXPECT_FALSE(shown(pip));
+    EXPECT_FALSE(shown(media::COMPASS_LABEL_PLATE_ELEMENT));
+    EXPECT_FALSE(shown(media::AIM_ELEMENT));
+    EXPECT_EQ(captionOf(media::MARKERS_ELEMENT), "Markers: 0");
+}
+
+// ---- The hull ----
+
+struct HullCase {
+    const char* name;
+    bool precision;
+    bool onSightLine;  // on the line from the camera through the hull, else well to the side
+    float aheadUnits;
+    bool faded;
+};
+void PrintTo(const HullCase& c, std::ostream* os) { *os << c.name; }
+
+class HullTest : public CompassTest, public ::testing::WithParamInterface<HullCase> {};
+
+TEST_P(HullTest, SeeThroughOnlyWhileItHidesATargetJustAhead)
+{
+    const HullCase& c = GetParam();
+    ship.pilotMode = c.precision ? ship::PRECISION_MODE : ship::NAVIGATOR_MODE;
+    settledFrame();
+    const Ogre::Vector3 eye = world.camera()->getDerivedPosition();
+    const Ogre::Vector3 hull = worldPosition(ship.shipNode);
+    const Ogre::Vector3 sight = (hull - eye).normalisedCopy();
+    const Ogre::Vector3 spot = hull + sight * c.aheadUnits + (c.onSightLine ? Ogre::Vector3::ZERO : Ogre::Vector3(600, 0, 0));
+    node("cassa3")->setPosition(spot);
+    settledFrame();
+    EXPECT_EQ(listener.compass.hull.faded(), c.faded);
+    const std::string material = ship.shipEntity->getSubEntity(0)->getMaterialName();
+    EXPECT_EQ(material.find("/SeeThrough") != std::string::npos, c.faded) << material;
+
+    // And solid again once the view is clear.
+    node("cassa3")->setPosition(hull + Ogre::Vector3(600, 0, 400));
+    settledFrame();
+    EXPECT_FALSE(listener.compass.hull.faded());
+    EXPECT_EQ(ship.shipEntity->getSubEntity(0)->getMaterialName(), media::SHIP_HULL_MATERIAL);
+}
+
+INSTANTIATE_TEST_SUITE_P(Sights, HullTest, ::testing::Values(
+    HullCase{"HiddenJustAhead", true, true, 400, true},
+    HullCase{"BesideTheHull", true, false, 400, false},
+    HullCase{"HiddenButFarAway", true, true, 3000, false},
+    HullCase{"NavigatorMode", false, true, 400, false}));
+
+}  // namespace
