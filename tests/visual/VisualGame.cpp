@@ -28,13 +28,13 @@ using Access = PApplicationTestAccess;
 constexpr const char* SETTINGS_FILE = "ogre.cfg";
 constexpr const char* VIDEO_MODE_KEY = "Video Mode=";
 
-std::string withVideoMode(const std::string& settings)
+std::string withVideoMode(const std::string& settings, WindowSize size)
 {
     std::istringstream lines(settings);
     std::string result;
     for (std::string line; std::getline(lines, line);) {
         if (line.rfind(VIDEO_MODE_KEY, 0) == 0) {
-            line = VIDEO_MODE_KEY + std::to_string(WINDOW_WIDTH) + " x " + std::to_string(WINDOW_HEIGHT);
+            line = VIDEO_MODE_KEY + std::to_string(size.width) + " x " + std::to_string(size.height);
         }
         result += line + "\n";
     }
@@ -62,12 +62,13 @@ float FixedRandom::getRandomUnit()
     return float(state >> 8) / float(1u << 24);
 }
 
-VisualGame::VisualGame(const window::RunFolder& folder) : server(folder.outputDir() + "/xvfb.log")
+VisualGame::VisualGame(const window::RunFolder& folder, WindowSize size)
+    : server(folder.outputDir() + "/xvfb.log")
 {
     if (!server.ready()) return;
     // The game's own start-up without the dialog takes the run folder's saved settings as
     // they stand: the defaults a fresh game has, with the window size of these pictures.
-    folder.write(SETTINGS_FILE, withVideoMode(folder.read(SETTINGS_FILE)));
+    folder.write(SETTINGS_FILE, withVideoMode(folder.read(SETTINGS_FILE), size));
     if (chdir(folder.path().c_str()) != 0) throw std::runtime_error("cannot enter " + folder.path());
     setenv("DISPLAY", server.name().c_str(), 1);
     if (!Access::startUpWithoutDialog(app)) throw std::runtime_error("start-up refused in " + folder.path());

@@ -24,9 +24,13 @@ class ExtendedCamera;
 
 namespace visual {
 
-// Small enough to keep the reference images light, large enough to read the HUD.
-inline constexpr unsigned int WINDOW_WIDTH = 640;
-inline constexpr unsigned int WINDOW_HEIGHT = 480;
+struct WindowSize {
+    unsigned int width, height;
+};
+// The smallest window the game accepts: the reference images stay light, the HUD readable.
+inline constexpr WindowSize STANDARD_WINDOW{640, 480};
+// As tall, at the proportions of a wide screen: where the HUD meets the ship if it can.
+inline constexpr WindowSize WIDE_WINDOW{854, 480};
 inline constexpr float FRAME_SECONDS = 1.0f / 60.0f;
 
 // The engine's random draws (the course's layout, every spark) from one fixed sequence that
@@ -44,7 +48,7 @@ private:
 class VisualGame {
 public:
     // The game's scratch run folder and its X server's log live in the folder's output.
-    explicit VisualGame(const window::RunFolder& folder);
+    VisualGame(const window::RunFolder& folder, WindowSize size);
     ~VisualGame();
     VisualGame(const VisualGame&) = delete;
     VisualGame& operator=(const VisualGame&) = delete;

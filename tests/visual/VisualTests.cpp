@@ -1,6 +1,7 @@
 // What a player sees, state by state, against the reference pictures kept with the tests:
-// the two screens, play at rest and cruising, the five maluses, a crate's absorption, a
-// delivery, a world wrap, the mission banner, the finale, and the sky straight at each pole.
+// the two screens, play at rest and cruising, the five maluses (the pig once more in a wide
+// window), a crate's absorption, a delivery, a world wrap, the mission banner, the finale,
+// and the sky straight at each pole.
 // Every state is set up directly on the game's own objects, then drawn for a fixed number of
 // frames. With KORVANE_ACCEPT_VISUALS=1 the pictures become the new references.
 #include "tests/visual/ReferenceImage.h"
@@ -195,6 +196,7 @@ std::function<void(VisualGame&)> underMalus(void (Navicella::*activate)())
 struct VisualState {
     const char* name;
     std::function<void(VisualGame&)> reach;
+    WindowSize window = STANDARD_WINDOW;
 };
 
 const VisualState STATES[] = {
@@ -218,6 +220,7 @@ const VisualState STATES[] = {
     {"malus_turbo", underMalus(&Navicella::activateTurbo)},
     {"malus_drunk", underMalus(&Navicella::activateDrunk)},
     {"malus_pig", underMalus(&Navicella::activatePig)},
+    {"malus_pig_wide", underMalus(&Navicella::activatePig), WIDE_WINDOW},
     {"malus_power_loss", underMalus(&Navicella::activatePowerLoss)},
     {"malus_blindness", underMalus(&Navicella::activateBlindness)},
     {"absorption",
@@ -265,7 +268,7 @@ const VisualState& stateNamed(const std::string& name)
 window::Image draw(const window::RunFolder& folder, const VisualState& state,
                    const std::function<void(VisualGame&)>& change = {})
 {
-    VisualGame game(folder);
+    VisualGame game(folder, state.window);
     if (!game.ready()) {
         ADD_FAILURE() << "no X server or window; see " << folder.outputDir();
         return {};
