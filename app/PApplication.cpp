@@ -1,7 +1,11 @@
 // Start-up in a fixed order, the render loop, and the shutdown of what the application owns.
 #include "app/PApplication.h"
 
+#include "app/ConfigFile.h"
 #include "app/PluginResidency.h"
+#include "app/StartupSettings.h"
+#include "app/WindowSystem.h"
+#include "app/XFaultTrap.h"
 #include "app/WindowMessagePump.h"
 #include "flow/ExtendedCamera.h"
 #include "flow/PFrameListener.h"
@@ -12,6 +16,7 @@
 #include <OgreFontManager.h>
 #include <OgreLogManager.h>
 #include <OgreOverlaySystem.h>
+#include <OgreRenderSystem.h>
 #include <OgreRenderWindow.h>
 #include <OgreResourceGroupManager.h>
 #include <OgreRoot.h>
@@ -24,6 +29,7 @@ constexpr const char* PLUGINS_FILE = "plugins.cfg";
 constexpr const char* CONFIG_FILE = "ogre.cfg";
 // The settings the run folder ships with, put back when the saved ones are refused.
 constexpr const char* DEFAULT_CONFIG_FILE = "ogre.cfg.default";
+constexpr const char* RENDER_SYSTEM = "OpenGL Rendering Subsystem";
 constexpr const char* LOG_FILE = "Ogre.log";
 constexpr const char* RESOURCES_FILE = "resources.cfg";
 constexpr const char* WINDOW_TITLE = "OGRE Render Window";
@@ -80,7 +86,10 @@ void PApplication::createRoot()
     // own lines: a log of our own, file only, made before the root takes it over.
     ownLogManager = std::make_unique<Ogre::LogManager>();
     ownLogManager->createLog(resourcePath + LOG_FILE, true, false, false);
+    // The plug-in list is read twice, by the pre-loader and by the root: checked before either.
+    requireReadableFile(resourcePath + PLUGINS_FILE);
     keepPluginsLoaded(resourcePath + PLUGINS_FILE);
+    createCloseRequestAtom();
     ownRoot = std::make_unique<Ogre::Root>(resourcePath + PLUGINS_FILE, resourcePath + CONFIG_FILE, "");
     root = ownRoot.get();
     // Overlay scripts are parsed only if the overlay system exists before the groups are initialised.
@@ -90,65 +99,59 @@ void PApplication::createRoot()
 
 void PApplication::addResourceLocations()
 {
+    requireReadableFile(resourcePath + RESOURCES_FILE);
     Ogre::ConfigFile config;
     config.load(resourcePath + RESOURCES_FILE, "\t:=", true);
     Ogre::ResourceGroupManager& groups = Ogre::ResourceGroupManager::getSingleton();
     for (const auto& section : config.getSettingsBySection()) {
         for (const auto& entry : section.second) {
-            groups.addResourceLocation(entry.second, entry.first, section.first, false);
             // The engine only logs a folder that is not there, and the game would start
-            // without its media: a location that does not exist is a fatal error here.
-            if (!std::filesystem::exists(entry.second)) {
+            // without its media: a location that cannot be looked at (missing, a link loop,
+            // a name longer than the system allows) is a fatal error here, checked before
+            // the engine tries to list it.
+            std::error_code unusable;
+            if (!std::filesystem::exists(entry.second, unusable)) {
                 OGRE_EXCEPT(Ogre::Exception::ERR_FILE_NOT_FOUND,
                             "Cannot find resource location '" + entry.second + "' of group '" +
-                                section.first + "' listed in " + resourcePath + RESOURCES_FILE + ".",
+                                section.first + "' listed in " + resourcePath + RESOURCES_FILE +
+                                (unusable ? " (" + unusable.message() + ")." : "."),
                             "PApplication::addResourceLocations");
             }
+            groups.addResourceLocation(entry.second, entry.first, section.first, false);
         }
     }
 }
 
 bool PApplication::openWindow(Ogre::ConfigDialog* dialog)
 {
-    // Without a render system the dialog opens with nothing to choose and can never be
-    // accepted: the game would wait forever.
-    if (root->getAvailableRenderers().empty()) {
+    // The game draws with the fixed-function pipeline of this one render system; with only
+    // another one loaded the dialog would offer nothing it could accept.
+    Ogre::RenderSystem* renderSystem = root->getRenderSystemByName(RENDER_SYSTEM);
+    if (!renderSystem) {
         OGRE_EXCEPT(Ogre::Exception::ERR_ITEM_NOT_FOUND,
-                    "No render system could be loaded: check " + resourcePath + PLUGINS_FILE +
-                        " (it must load RenderSystem_GL).",
+                    std::string("The render system '") + RENDER_SYSTEM + "' is not loaded: " +
+                        resourcePath + PLUGINS_FILE + " must list RenderSystem_GL.",
                     "PApplication::openWindow");
     }
-    keepOrResetSavedSettings();
-    if (!root->showConfigDialog(dialog)) return false;
+    StartupSettings settings(*root, *renderSystem, resourcePath + CONFIG_FILE,
+                             resourcePath + DEFAULT_CONFIG_FILE, screenSize());
+    settings.prepareDialog();
+    if (dialog) {
+        // The engine's own way into the dialog would restore ogre.cfg once more, refused or
+        // not: the dialog is shown directly, and an accepted choice saved as the engine does.
+        trapDialogXFaults();
+        if (!dialog->display()) return false;
+        root->saveConfig();
+        // A listed full-screen mode may still be too large for a window.
+        settings.makeUsable();
+    }
+    trapGameXFaults();
     window = root->initialise(true, WINDOW_TITLE);
+    trapGameXFaults();
+    throwIfXFailed();
     messagePump = {new WindowMessagePump(window), {root}};
     root->addFrameListener(messagePump.get());
     return true;
-}
-
-void PApplication::keepOrResetSavedSettings()
-{
-    // The dialog restores ogre.cfg before it opens and fails on an option this engine does
-    // not have; the game could then never start until the player deleted the file by hand.
-    // Without the file, or with one naming no render system, the dialog would open with
-    // nothing chosen. In every such case the shipped defaults go back in place, so the
-    // dialog opens ready to accept.
-    const std::string saved = resourcePath + CONFIG_FILE;
-    bool usable = std::filesystem::exists(saved);
-    if (usable) {
-        try {
-            // False when the file names no render system this engine has.
-            usable = root->restoreConfig();
-        } catch (const Ogre::InvalidParametersException&) {
-            usable = false;
-        }
-    }
-    if (usable) return;
-    std::error_code ignored;
-    if (!std::filesystem::copy_file(resourcePath + DEFAULT_CONFIG_FILE, saved,
-                                    std::filesystem::copy_options::overwrite_existing, ignored)) {
-        std::filesystem::remove(saved, ignored);
-    }
 }
 
 void PApplication::loadFonts()

@@ -41,7 +41,6 @@ private:
     void createRoot();
     void addResourceLocations();
     bool openWindow(Ogre::ConfigDialog* dialog);
-    void keepOrResetSavedSettings();
     void loadFonts();
     void createScene();
     void installFrameListener();

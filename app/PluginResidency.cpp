@@ -5,7 +5,6 @@
 #include <OgrePrerequisites.h>
 
 #include <dlfcn.h>
-#include <fstream>
 
 namespace {
 const std::string VERSIONED_SUFFIX = ".so." + std::to_string(OGRE_VERSION_MAJOR) + "." +
@@ -15,7 +14,6 @@ const std::string VERSIONED_SUFFIX = ".so." + std::to_string(OGRE_VERSION_MAJOR)
 
 void keepPluginsLoaded(const std::string& pluginsFile)
 {
-    if (!std::ifstream(pluginsFile)) return;  // the engine reports a missing list itself
     Ogre::ConfigFile list;
     list.load(pluginsFile);
     std::string folder = list.getSetting("PluginFolder");

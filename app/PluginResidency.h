@@ -5,6 +5,6 @@
 
 #include <string>
 
-// Pins every plug-in the plug-in list names; ones that cannot be opened are left to the
-// engine, which reports them itself.
+// Pins every plug-in the plug-in list (a readable file: the caller checks) names; ones that
+// cannot be opened are left to the engine, which reports them itself.
 void keepPluginsLoaded(const std::string& pluginsFile);

@@ -1,10 +1,11 @@
-// Program entry: one application object, run once; an engine failure becomes one line on
-// standard error. Exit status 0 for a normal end or a cancelled dialog, 1 for a fatal error.
+// Program entry: one application object, run once; any failure becomes one line on standard
+// error. Exit status 0 for a normal end or a cancelled dialog, 1 for a fatal error.
 #include "app/ErrorReport.h"
 #include "app/PApplication.h"
 
 #include <OgreException.h>
 
+#include <exception>
 #include <optional>
 #include <string>
 
@@ -13,12 +14,15 @@ int main()
     std::optional<std::string> fatalError;
     {
         PApplication app;
+        // Texts are read now: a description may point into a plug-in that shutting the
+        // engine down unloads.
         try {
             app.run();
         } catch (const Ogre::Exception& error) {
-            // Read now: the description may point into a plug-in that shutting the engine
-            // down unloads.
             fatalError = error.getFullDescription();
+        } catch (const std::exception& error) {
+            // The standard library's and the input library's own exceptions.
+            fatalError = error.what();
         }
     }
     // The application object is gone here and the engine has shut down.

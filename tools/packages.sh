@@ -1,7 +1,8 @@
 # Shared by run.sh, test.sh and package.sh: the Debian packages and the builds.
 
-# What building and playing the game needs.
-GAME_PACKAGES=(build-essential cmake pkg-config libogre-1.12-dev libois-dev
+# What building and playing the game needs. libx11-dev, libxt-dev: the game talks to the X
+# server itself (screen size, close requests, X faults) and closes the engine's Xt dialog.
+GAME_PACKAGES=(build-essential cmake pkg-config libogre-1.12-dev libois-dev libx11-dev libxt-dev
   libgl1-mesa-dri fonts-dejavu-core)
 # What making the Debian package adds: CPack reads the program's library needs through
 # dpkg-shlibdeps, which needs file(1).

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <filesystem>
 #include <functional>
 
 using namespace window;
@@ -125,6 +126,44 @@ bool appendLine(const RunFolder& folder, const std::string& file, const std::str
     return true;
 }
 
+// Puts "<key>=<value>" in place of the file's first line for that key.
+bool setOption(const RunFolder& folder, const std::string& file, const std::string& key, const std::string& value)
+{
+    std::string text = folder.read(file);
+    const std::size_t at = text.find(key + "=");
+    if (at == std::string::npos || (at > 0 && text[at - 1] != '\n')) return false;
+    text.replace(at, text.find('\n', at) - at, key + "=" + value);
+    folder.write(file, text);
+    return true;
+}
+
+bool replaceLine(const RunFolder& folder, const std::string& file, const std::string& line,
+                 const std::string& replacement)
+{
+    std::string text = folder.read(file);
+    const std::size_t at = text.find(line + "\n");
+    if (at == std::string::npos) return false;
+    text.replace(at, line.size(), replacement);
+    folder.write(file, text);
+    return true;
+}
+
+// The configuration file's place taken by a folder, or by a link to a character device: the
+// engine's reader would spin on either for ever.
+bool folderInstead(const RunFolder& folder, const std::string& file)
+{
+    folder.remove(file);
+    return std::filesystem::create_directory(folder.file(file));
+}
+
+bool deviceInstead(const RunFolder& folder, const std::string& file)
+{
+    folder.remove(file);
+    std::error_code error;
+    std::filesystem::create_symlink("/dev/zero", folder.file(file), error);
+    return !error;
+}
+
 bool dropLine(const RunFolder& folder, const std::string& file, const std::string& line)
 {
     std::string text = folder.read(file);
@@ -164,6 +203,36 @@ std::vector<FaultCase> configurationFaults()
          [](const RunFolder& f) { return dropLine(f, "plugins.cfg", "Plugin=RenderSystem_GL"); },
          {"render system", "RenderSystem"}},
         {"no display", [](const RunFolder&) { return true; }, {"display"}, GameSession::Display::None},
+        {"resources.cfg a folder", [](const RunFolder& f) { return folderInstead(f, "resources.cfg"); },
+         {"resources.cfg"}},
+        {"resources.cfg a device", [](const RunFolder& f) { return deviceInstead(f, "resources.cfg"); },
+         {"resources.cfg"}},
+        {"plugins.cfg a folder", [](const RunFolder& f) { return folderInstead(f, "plugins.cfg"); },
+         {"plugins.cfg"}},
+        {"plugins.cfg a device", [](const RunFolder& f) { return deviceInstead(f, "plugins.cfg"); },
+         {"plugins.cfg"}},
+        {"resource location a link loop",
+         [](const RunFolder& f) {
+             std::error_code error;
+             std::filesystem::create_symlink("loop", f.file("media/loop"), error);
+             return !error && appendLine(f, "resources.cfg", "FileSystem=media/loop");
+         },
+         {"media/loop"}},
+        {"resource location name too long",
+         [](const RunFolder& f) {
+             return appendLine(f, "resources.cfg", "FileSystem=media/" + std::string(300, 'n'));
+         },
+         {"resource location"}},
+        {"plugins.cfg only the GLES2 render system",
+         [](const RunFolder& f) {
+             return replaceLine(f, "plugins.cfg", "Plugin=RenderSystem_GL", "Plugin=RenderSystem_GLES2");
+         },
+         {"OpenGL Rendering Subsystem"}},
+        {"plugins.cfg only the GL3+ render system",
+         [](const RunFolder& f) {
+             return replaceLine(f, "plugins.cfg", "Plugin=RenderSystem_GL", "Plugin=RenderSystem_GL3Plus");
+         },
+         {"OpenGL Rendering Subsystem"}},
     };
 }
 
@@ -209,12 +278,15 @@ TEST_P(FatalFault, EndsWithTheErrorLineAndStatusOne)
 INSTANTIATE_TEST_SUITE_P(MediaRemoved, FatalFault, ::testing::ValuesIn(mediaFaults()), caseName);
 INSTANTIATE_TEST_SUITE_P(Configuration, FatalFault, ::testing::ValuesIn(configurationFaults()), caseName);
 
-// ogre.cfg faults are not fatal: the player must still reach the dialog, and where the
-// saved settings were refused, the defaults must let the game start again.
+// ogre.cfg faults are not fatal: the player must still reach a dialog that is ready to
+// accept, with settings that make a window on the screen; saved settings that had to be
+// refused or corrected are kept beside as ogre.cfg.bad, byte for byte, never lost.
 struct SettingsCase {
     std::string name;
     std::function<void(const RunFolder&)> breakFolder;
-    bool acceptAndPlay;  // the defaults pre-select the render system, so Accept works
+    bool acceptAndPlay;  // otherwise the dialog is cancelled
+    bool keptAsBad;
+    bool unprivileged = false;
 };
 
 std::ostream& operator<<(std::ostream& out, const SettingsCase& c)
@@ -229,41 +301,189 @@ TEST_P(SettingsFault, StillOpensTheDialog)
     const SettingsCase& fault = GetParam();
     RunFolder folder(currentTestName());
     fault.breakFolder(folder);
+    std::error_code ignored;
+    const bool savedIsFile = std::filesystem::is_regular_file(folder.file("ogre.cfg"), ignored);
+    const std::string saved = savedIsFile ? folder.read("ogre.cfg") : "";
     GameSession session(folder);
     ASSERT_TRUE(session.serverReady());
+    if (fault.unprivileged) session.launchUnprivileged();
     session.launch();
     ASSERT_NE(session.waitForDialog(), 0u)
         << "no dialog; status " << ::testing::PrintToString(session.waitExit(milliseconds(0)))
         << "\nstderr: " << session.standardError() << "\nOgre.log tail:\n" << session.ogreLogTail();
     session.screenShot("dialog");
     if (fault.acceptAndPlay) {
-        ASSERT_TRUE(session.acceptDialog());
+        ASSERT_TRUE(session.acceptDialog()) << "the dialog did not take Accept\n" << session.ogreLogTail();
         ASSERT_NE(session.waitForGameWindow(), 0u) << session.ogreLogTail();
+        int width = 0, height = 0;
+        ASSERT_TRUE(session.windowSize(width, height));
+        // Wholly on the private server's 1280 x 1024 screen, and big enough to play in.
+        EXPECT_LE(width, 1280);
+        EXPECT_LE(height, 1024);
+        EXPECT_GE(width, 640);
+        EXPECT_GE(height, 480);
         session.holdKey("Escape");
     } else {
         ASSERT_TRUE(session.cancelDialog());
     }
-    const auto status = session.waitExit(milliseconds(10000));
-    ASSERT_TRUE(status.has_value());
-    EXPECT_EQ(*status, 0);
+    ASSERT_NO_FATAL_FAILURE(expectQuietNormalEnd(session));
+    const bool kept = std::filesystem::symlink_status(folder.file("ogre.cfg.bad"), ignored).type() !=
+                      std::filesystem::file_type::not_found;
+    EXPECT_EQ(kept, fault.keptAsBad) << session.ogreLogTail();
+    if (fault.keptAsBad) {
+        EXPECT_NE(session.ogreLog().find("kept as"), std::string::npos) << "Ogre.log does not say so";
+        if (savedIsFile) {
+            EXPECT_EQ(folder.read("ogre.cfg.bad"), saved) << "the refused settings changed";
+        }
+    }
+    if (fault.acceptAndPlay) {
+        EXPECT_NE(folder.read("ogre.cfg").find("Render System=OpenGL Rendering Subsystem"), std::string::npos);
+    }
+}
+
+SettingsCase videoMode(const std::string& name, const std::string& value)
+{
+    return {"video_mode_" + name,
+            [value](const RunFolder& f) { setOption(f, "ogre.cfg", "Video Mode", value); }, true, true};
+}
+
+std::vector<SettingsCase> settingsFaults()
+{
+    const auto refusedWith = [](const std::string& defaults) {
+        return [defaults](const RunFolder& f) {
+            f.write("ogre.cfg", binaryGarbage());
+            if (defaults.empty()) f.remove("ogre.cfg.default");
+            else f.write("ogre.cfg.default", defaults);
+        };
+    };
+    return {
+        {"missing", [](const RunFolder& f) { f.remove("ogre.cfg"); }, false, false},
+        {"binary_garbage", [](const RunFolder& f) { f.write("ogre.cfg", binaryGarbage()); }, true, true},
+        {"spaces_around_equals",
+         [](const RunFolder& f) {
+             f.write("ogre.cfg", "Render System = OpenGL Rendering Subsystem\n\n"
+                                 "[OpenGL Rendering Subsystem]\nFull Screen = No\n");
+         },
+         true, true},
+        {"unknown_option", [](const RunFolder& f) { appendLine(f, "ogre.cfg", "Colour Depth=32"); }, true, true},
+        {"render_system_not_loaded",
+         [](const RunFolder& f) {
+             f.write("ogre.cfg", "Render System=Direct3D9 Rendering Subsystem\n\n"
+                                 "[Direct3D9 Rendering Subsystem]\nFull Screen=No\n");
+         },
+         true, true},
+        {"a_folder", [](const RunFolder& f) { folderInstead(f, "ogre.cfg"); }, true, true},
+        {"a_device", [](const RunFolder& f) { deviceInstead(f, "ogre.cfg"); }, true, true},
+        {"linked_to_itself",
+         [](const RunFolder& f) {
+             f.remove("ogre.cfg");
+             std::filesystem::create_symlink("ogre.cfg", f.file("ogre.cfg"));
+         },
+         true, true},
+        {"unreadable",
+         [](const RunFolder& f) { std::filesystem::permissions(f.file("ogre.cfg"), std::filesystem::perms::none); },
+         true, true, true},
+        {"refused_and_defaults_missing", refusedWith(""), true, true},
+        {"refused_and_defaults_garbage", refusedWith(binaryGarbage()), true, true},
+        {"refused_and_defaults_unreadable",
+         [](const RunFolder& f) {
+             f.write("ogre.cfg", binaryGarbage());
+             std::filesystem::permissions(f.file("ogre.cfg.default"), std::filesystem::perms::none);
+         },
+         true, true, true},
+        {"refused_and_defaults_a_folder",
+         [](const RunFolder& f) {
+             f.write("ogre.cfg", binaryGarbage());
+             folderInstead(f, "ogre.cfg.default");
+         },
+         true, true},
+        {"missing_and_defaults_bad_video_mode",
+         [](const RunFolder& f) {
+             f.remove("ogre.cfg");
+             setOption(f, "ogre.cfg.default", "Video Mode", "0 x 0");
+         },
+         true, false},
+        {"refused_and_defaults_bad_video_mode",
+         [](const RunFolder& f) {
+             setOption(f, "ogre.cfg", "Video Mode", "800x600");
+             setOption(f, "ogre.cfg.default", "Video Mode", "800x600");
+         },
+         true, true},
+        videoMode("no_spaces", "800x600"),
+        videoMode("zero", "0 x 0"),
+        videoMode("text", "large"),
+        videoMode("empty", ""),
+        videoMode("negative", "-800 x 600"),
+        videoMode("huge", "100000 x 100000"),
+        videoMode("larger_than_the_screen", "1600 x 1200"),
+        videoMode("too_small", "100 x 80"),
+        {"video_mode_second_conflicting_line",
+         [](const RunFolder& f) { appendLine(f, "ogre.cfg", "Video Mode=0 x 0"); }, true, true},
+        {"option_value_not_offered", [](const RunFolder& f) { setOption(f, "ogre.cfg", "FSAA", "64"); }, true, true},
+    };
+}
+
+INSTANTIATE_TEST_SUITE_P(OgreCfg, SettingsFault, ::testing::ValuesIn(settingsFaults()),
+                         [](const ::testing::TestParamInfo<SettingsCase>& info) { return info.param.name; });
+
+// Ways a session is ended from outside, at the dialog or in the game, and how each must end.
+struct ClosingCase {
+    std::string name;
+    bool inGame;  // otherwise at the dialog
+    std::function<void(GameSession&, unsigned long dialog)> close;
+    bool errorLine;  // the one error line and status 1; otherwise a quiet end with status 0
+};
+
+std::ostream& operator<<(std::ostream& out, const ClosingCase& c)
+{
+    return out << c.name;
+}
+
+class ClosedFromOutside : public ::testing::TestWithParam<ClosingCase> {};
+
+TEST_P(ClosedFromOutside, EndsAsItShould)
+{
+    const ClosingCase& closing = GetParam();
+    RunFolder folder(currentTestName());
+    GameSession session(folder);
+    ASSERT_TRUE(session.serverReady());
+    // Nobody has made the close-request atom: the game must not depend on anyone having done so.
+    ASSERT_FALSE(session.atomExists("WM_DELETE_WINDOW"));
+    session.launch();
+    const unsigned long dialog = session.waitForDialog();
+    ASSERT_NE(dialog, 0u) << session.ogreLogTail();
+    if (closing.inGame) {
+        ASSERT_TRUE(session.acceptDialog()) << session.ogreLogTail();
+        ASSERT_NE(session.waitForGameWindow(), 0u) << session.ogreLogTail();
+    }
+    closing.close(session, dialog);
+    if (!closing.errorLine) {
+        ASSERT_NO_FATAL_FAILURE(expectQuietNormalEnd(session));
+        return;
+    }
+    const auto status = session.waitExit(EXIT_TIMEOUT);
+    ASSERT_TRUE(status.has_value()) << session.ogreLogTail();
+    EXPECT_EQ(*status, 1);
     EXPECT_EQ(session.standardOutput(), "");
-    EXPECT_EQ(session.standardError(), "");
+    const std::string err = session.standardError();
+    EXPECT_EQ(err.rfind(ERROR_PREFIX, 0), 0u) << "stderr: " << err;
+    EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << "stderr: " << err;
     EXPECT_TRUE(processesWorkingIn(folder.path()).empty()) << "a process was left behind";
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    OgreCfg, SettingsFault,
+    Session, ClosedFromOutside,
     ::testing::Values(
-        SettingsCase{"missing", [](const RunFolder& f) { f.remove("ogre.cfg"); }, false},
-        SettingsCase{"binary_garbage", [](const RunFolder& f) { f.write("ogre.cfg", binaryGarbage()); }, true},
-        SettingsCase{"spaces_around_equals",
-                     [](const RunFolder& f) {
-                         f.write("ogre.cfg", "Render System = OpenGL Rendering Subsystem\n\n"
-                                             "[OpenGL Rendering Subsystem]\nFull Screen = No\n");
-                     },
-                     true},
-        SettingsCase{"unknown_option",
-                     [](const RunFolder& f) { appendLine(f, "ogre.cfg", "Colour Depth=32"); }, true}),
-    [](const ::testing::TestParamInfo<SettingsCase>& info) { return info.param.name; });
+        ClosingCase{"dialog_close_request", false,
+                    [](GameSession& s, unsigned long dialog) { s.requestDialogClose(dialog); }, false},
+        ClosingCase{"dialog_window_destroyed", false,
+                    [](GameSession& s, unsigned long dialog) { s.destroyDialog(dialog); }, false},
+        ClosingCase{"game_window_close_request_on_a_fresh_server", true,
+                    [](GameSession& s, unsigned long) { s.requestClose(); }, false},
+        ClosingCase{"game_window_destroyed_by_another_client", true,
+                    [](GameSession& s, unsigned long) { s.destroyGameWindow(); }, true},
+        ClosingCase{"x_server_gone_in_the_game", true, [](GameSession& s, unsigned long) { s.stopServer(); },
+                    true}),
+    [](const ::testing::TestParamInfo<ClosingCase>& info) { return info.param.name; });
 
 }  // namespace

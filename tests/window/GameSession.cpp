@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <pwd.h>
+#include <unistd.h>
 #include <fstream>
 #include <sstream>
 #include <vector>
@@ -18,6 +20,7 @@ constexpr int DIALOG_CLICK_TRIES = 3;
 // The dialog's widgets are child windows (five even with no render system to list);
 // it is ready for a click once they exist.
 constexpr int DIALOG_MIN_WIDGETS = 5;
+constexpr const char* UNPRIVILEGED_USER = "nobody";
 
 std::string slurp(const std::string& path)
 {
@@ -68,6 +71,15 @@ void GameSession::launchCommand(const std::vector<std::string>& argv,
     if (server) launch.setEnv["DISPLAY"] = server->name();
     else launch.unsetEnv.push_back("DISPLAY");
     launch.unsetEnv.push_back("WAYLAND_DISPLAY");
+    if (unprivileged && geteuid() == 0) {
+        const passwd* user = getpwnam(UNPRIVILEGED_USER);
+        if (user) {
+            runFolder.giveTo(user->pw_uid, user->pw_gid);
+            launch.user = std::make_pair(user->pw_uid, user->pw_gid);
+            // Its own home does not exist: caches go to the folder it owns.
+            launch.setEnv["HOME"] = runFolder.path();
+        }
+    }
     process = std::make_unique<Subprocess>(launch);
 }
 
@@ -188,6 +200,31 @@ Image GameSession::screenShot(const std::string& name)
 void GameSession::requestClose()
 {
     if (server && game) server->requestClose(game);
+}
+
+void GameSession::requestDialogClose(unsigned long dialog)
+{
+    if (server) server->requestClose(dialog);
+}
+
+void GameSession::destroyDialog(unsigned long dialog)
+{
+    if (server) server->destroyWindow(dialog);
+}
+
+void GameSession::destroyGameWindow()
+{
+    if (server && game) server->destroyWindow(game);
+}
+
+bool GameSession::atomExists(const std::string& name)
+{
+    return server && server->atomExists(name);
+}
+
+void GameSession::stopServer()
+{
+    if (server) server->stop();
 }
 
 void GameSession::resize(int width, int height)

@@ -35,6 +35,9 @@ public:
     GameSession& operator=(const GameSession&) = delete;
 
     bool serverReady() const;
+    // The next launch runs as an unprivileged user owning the run folder when the harness is
+    // root (root reads every file, whatever its mode); as the harness's own user otherwise.
+    void launchUnprivileged() { unprivileged = true; }
     void launch();
     // Starts another command in place of the run folder's game (an installed launcher), with
     // these variables set; the game then lives, and writes Ogre.log, in gameFolder.
@@ -65,6 +68,13 @@ public:
     // The whole screen, kept as <output>/<name>.png.
     Image screenShot(const std::string& name);
     void requestClose();
+    // A close request to the dialog, and the dialog's window destroyed by another client.
+    void requestDialogClose(unsigned long dialog);
+    void destroyDialog(unsigned long dialog);
+    void destroyGameWindow();
+    bool atomExists(const std::string& name);
+    // The X server goes away under the game.
+    void stopServer();
     void resize(int width, int height);
     bool windowSize(int& width, int& height);
     bool gameWindowExists();
@@ -93,6 +103,7 @@ private:
     std::unique_ptr<XServer> server;
     std::unique_ptr<Subprocess> process;
     unsigned long game = 0;
+    bool unprivileged = false;
 };
 
 // The exact line the game writes for a fatal engine error, without the description.

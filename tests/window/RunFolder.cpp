@@ -6,6 +6,7 @@
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
+#include <unistd.h>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -110,6 +111,17 @@ void RunFolder::write(const std::string& relative, const std::string& bytes) con
 std::string RunFolder::read(const std::string& relative) const
 {
     return slurp(file(relative));
+}
+
+void RunFolder::giveTo(unsigned uid, unsigned gid) const
+{
+    // Links are changed themselves, never what they point at.
+    lchown(output.c_str(), uid, gid);
+    lchown(game.c_str(), uid, gid);
+    std::error_code ignored;
+    for (auto entry = fs::recursive_directory_iterator(game, ignored); entry != fs::recursive_directory_iterator();
+         entry.increment(ignored))
+        lchown(entry->path().c_str(), uid, gid);
 }
 
 bool RunFolder::remove(const std::string& relative) const

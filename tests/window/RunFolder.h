@@ -19,6 +19,8 @@ public:
     void write(const std::string& relative, const std::string& bytes) const;
     std::string read(const std::string& relative) const;
     bool remove(const std::string& relative) const;
+    // The whole folder, and the folder for captured output above it, handed to this user.
+    void giveTo(unsigned uid, unsigned gid) const;
 
     // Deletes the media file of this name wherever it lies under media/; false if none.
     bool removeMediaFile(const std::string& fileName) const;

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
+#include <grp.h>
 #include <filesystem>
 #include <sys/prctl.h>
 #include <sys/wait.h>
@@ -27,7 +28,11 @@ void redirect(const std::string& path, int fd, int flags)
 
 [[noreturn]] void execChild(const Launch& launch, pid_t parent)
 {
+    if (launch.user && (setgroups(0, nullptr) != 0 || setgid(launch.user->second) != 0 ||
+                        setuid(launch.user->first) != 0))
+        _exit(123);
     // Die with the test program: a killed test must not leave an Xvfb or a game running.
+    // Set after the change of user, which clears it.
     prctl(PR_SET_PDEATHSIG, SIGKILL);
     if (getppid() != parent) _exit(125);
     setpgid(0, 0);

@@ -20,6 +20,8 @@ struct Launch {
     std::string stdoutPath = "/dev/null";
     std::string stderrPath = "/dev/null";
     int extraFd = -1;                      // passed on as the same number (Xvfb's -displayfd)
+    // Run under this user and group instead of the harness's own (the harness must be root).
+    std::optional<std::pair<uid_t, gid_t>> user;
 };
 
 class Subprocess {

@@ -57,7 +57,8 @@ XServer::XServer(const std::string& logPath)
     int fds[2];
     if (pipe(fds) != 0) return;
     Launch launch;
-    // -noreset keeps the interned atoms alive between clients.
+    // -noreset: the server stays as it was when a client leaves (the dialog's connection
+    // closes before the game's window opens).
     launch.argv = {"Xvfb", "-displayfd", std::to_string(fds[1]), "-noreset", "-nolisten", "tcp",
                    "-screen", "0", "1280x1024x24"};
     launch.stderrPath = logPath;
@@ -84,16 +85,11 @@ XServer::XServer(const std::string& logPath)
     displayName = ":" + number;
     XSetErrorHandler(ignoreXErrors);
     display = XOpenDisplay(displayName.c_str());
-    if (!display) return;
-    protocolsAtom = XInternAtom(display, "WM_PROTOCOLS", False);
-    deleteAtom = XInternAtom(display, "WM_DELETE_WINDOW", False);
-    XSync(display, False);
 }
 
 XServer::~XServer()
 {
-    if (display) XCloseDisplay(display);
-    if (server) server->stop();
+    stop();
 }
 
 unsigned long XServer::findWindow(const std::string& title, std::chrono::milliseconds timeout)
@@ -168,16 +164,36 @@ void XServer::resize(unsigned long window, int width, int height)
 void XServer::requestClose(unsigned long window)
 {
     if (!display) return;
+    // Made only now, as a window manager would: the game must not depend on its existing sooner.
     XEvent event;
     std::memset(&event, 0, sizeof event);
     event.xclient.type = ClientMessage;
     event.xclient.window = window;
-    event.xclient.message_type = protocolsAtom;
+    event.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
     event.xclient.format = 32;
-    event.xclient.data.l[0] = long(deleteAtom);
+    event.xclient.data.l[0] = long(XInternAtom(display, "WM_DELETE_WINDOW", False));
     event.xclient.data.l[1] = CurrentTime;
     XSendEvent(display, window, False, NoEventMask, &event);
     XSync(display, False);
+}
+
+void XServer::destroyWindow(unsigned long window)
+{
+    if (!display) return;
+    XDestroyWindow(display, window);
+    XSync(display, False);
+}
+
+bool XServer::atomExists(const std::string& name)
+{
+    return display && XInternAtom(display, name.c_str(), True) != None;
+}
+
+void XServer::stop()
+{
+    if (display) XCloseDisplay(display);
+    display = nullptr;
+    if (server) server->stop();
 }
 
 int XServer::xdotool(const std::vector<std::string>& args)

@@ -1,5 +1,5 @@
-// A private Xvfb for one test: started on a free display, with the window manager's delete
-// atom interned before any game window exists (a bare server has no window manager to do it).
+// A private Xvfb for one test, started on a free display and left bare, as a kiosk's or a CI
+// machine's is: no window manager, and no atom made before the game makes its own.
 #pragma once
 
 #include "tests/window/Image.h"
@@ -38,6 +38,12 @@ public:
     void resize(unsigned long window, int width, int height);
     // What a window manager sends on the close button: WM_PROTOCOLS / WM_DELETE_WINDOW.
     void requestClose(unsigned long window);
+    // Another client destroying the window, as any client may.
+    void destroyWindow(unsigned long window);
+    // Whether some client has made the atom of this name on the server.
+    bool atomExists(const std::string& name);
+    // The server goes away under its clients.
+    void stop();
 
     // xdotool with DISPLAY set to this server; its exit status.
     int xdotool(const std::vector<std::string>& args);
@@ -46,8 +52,6 @@ private:
     std::unique_ptr<Subprocess> server;
     Display* display = nullptr;
     std::string displayName;
-    unsigned long protocolsAtom = 0;
-    unsigned long deleteAtom = 0;
 };
 
 }  // namespace window

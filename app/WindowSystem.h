@@ -1,0 +1,18 @@
+// What the game asks of the X server itself, around the window the engine makes.
+#pragma once
+
+#include <OgrePrerequisites.h>
+
+struct ScreenSize {
+    int width;
+    int height;
+};
+
+// Makes sure the close-request atom exists on the X server, before the engine starts: the
+// engine only looks it up (never creates it) as its render system loads, and on a server
+// where no client made it before (a fresh one with no window manager) it would ignore every
+// close request to its window.
+void createCloseRequestAtom();
+
+// The size of the default screen of the display the game runs on.
+ScreenSize screenSize();

@@ -1,0 +1,68 @@
+// Xlib's handlers are plain functions with no context of their own: the phase and the first
+// error live in this file, and nowhere else.
+#include "app/XFaultTrap.h"
+
+#include "app/ErrorReport.h"
+
+#include <OgreException.h>
+
+#include <X11/Xlib.h>
+
+#include <cstdlib>
+#include <string>
+
+namespace {
+
+std::string firstGameXError;
+
+int ignoreXError(Display*, XErrorEvent*)
+{
+    return 0;
+}
+
+int keepFirstXError(Display* display, XErrorEvent* event)
+{
+    if (firstGameXError.empty()) {
+        char text[256] = "";
+        XGetErrorText(display, event->error_code, text, sizeof text);
+        char request[128] = "";
+        XGetErrorDatabaseText(display, "XRequest", std::to_string(event->request_code).c_str(),
+                              "an extension's request", request, sizeof request);
+        firstGameXError = std::string("X error ") + text + " in " + request + " (resource " +
+                          std::to_string(event->resourceid) + ").";
+    }
+    return 0;
+}
+
+[[noreturn]] int endDialogAsCancelled(Display*)
+{
+    std::_Exit(0);
+}
+
+[[noreturn]] int endGameWithErrorLine(Display* display)
+{
+    reportFatalError(std::string("The connection to the X server ") + DisplayString(display) +
+                     " was lost.");
+    std::_Exit(1);
+}
+
+}  // namespace
+
+void trapDialogXFaults()
+{
+    XSetErrorHandler(ignoreXError);
+    XSetIOErrorHandler(endDialogAsCancelled);
+}
+
+void trapGameXFaults()
+{
+    XSetErrorHandler(keepFirstXError);
+    XSetIOErrorHandler(endGameWithErrorLine);
+}
+
+void throwIfXFailed()
+{
+    if (!firstGameXError.empty()) {
+        OGRE_EXCEPT(Ogre::Exception::ERR_RENDERINGAPI_ERROR, firstGameXError, "the X server");
+    }
+}
