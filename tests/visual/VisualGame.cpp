@@ -25,6 +25,8 @@ namespace visual {
 namespace {
 using Access = PApplicationTestAccess;
 
+// Any non-zero start will do for xorshift; this is the one its author's paper uses.
+constexpr std::uint32_t RANDOM_SEED = 2463534242u;
 constexpr const char* SETTINGS_FILE = "ogre.cfg";
 constexpr const char* VIDEO_MODE_KEY = "Video Mode=";
 
@@ -40,7 +42,6 @@ std::string withVideoMode(const std::string& settings, WindowSize size)
     }
     return result;
 }
-constexpr std::uint32_t RANDOM_SEED = 2463534242u;
 }  // namespace
 
 FixedRandom::FixedRandom() : state(RANDOM_SEED)
@@ -152,6 +153,8 @@ window::Image VisualGame::capture()
     const unsigned int width = renderWindow->getWidth(), height = renderWindow->getHeight();
     std::vector<Ogre::uint8> pixels(std::size_t(width) * height * 3);
     const Ogre::PixelBox box(width, height, 1, Ogre::PF_BYTE_RGB, pixels.data());
+    // Under Xvfb's software GL the front buffer reads back black; the back buffer still holds
+    // the frame that was just swapped to the screen.
     renderWindow->copyContentsToMemory(Ogre::Box(0, 0, width, height), box, Ogre::RenderTarget::FB_BACK);
     window::Image image{int(width), int(height)};
     for (unsigned int y = 0; y < height; ++y) {
