@@ -304,6 +304,9 @@ TEST_P(VisualTest, MatchesReference)
     const window::Image expected = referenceOf(state);
     ASSERT_FALSE(expected.empty()) << "no reference picture " << reference
                                    << " (tests/visual/accept.sh makes it from " << actualPath << ")";
+    ASSERT_TRUE(picture.width() == expected.width() && picture.height() == expected.height())
+        << state.name << ": drawn " << picture.width() << "x" << picture.height() << ", reference "
+        << expected.width() << "x" << expected.height() << "\n  actual: " << actualPath;
     const Difference difference = compare(picture, expected);
     if (withinTolerance(difference)) return;
     const std::string referenceCopy = folder.outputDir() + "/reference.png";
