@@ -47,8 +47,9 @@ constexpr int ABSORPTION_FRAMES = 50;
 constexpr int HALF_DELIVERY_FRAMES = 20;
 // The delivery animation's end, with a few frames for the served marker to show.
 constexpr int DELIVERY_FRAMES = 50;
-// Four seconds into the finale: the ship rides towards the open portal under the fireworks.
-constexpr int FINALE_FRAMES = 240;
+// Over three seconds into the finale: the ship rides towards the open portal while the
+// fireworks' second bursts open round it.
+constexpr int FINALE_FRAMES = 200;
 // Frames after the wrap: the chase camera has barely started after the ship.
 constexpr int AFTER_WRAP_FRAMES = 2;
 
