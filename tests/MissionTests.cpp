@@ -96,6 +96,9 @@ TEST_P(FinaleTest, RunsItsTenSecondsOnceThenEndsTheLoop)
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "500\n");
     world.mouse.releaseAll();
     ASSERT_TRUE(ship.missionAccomplished);
+    // Turned away while the animation runs, so that only the finale can square it again.
+    ship.shipNode->setOrientation(
+        Ogre::Quaternion(Ogre::Degree(70), Ogre::Vector3(1, 1, 0).normalisedCopy()));
 
     int frames = 0;
     while (!listener.missionAccomplished) {

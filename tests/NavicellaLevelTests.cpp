@@ -216,4 +216,24 @@ TEST_F(ShipTest, AttachEffectTwiceWithTheSameSystemLeavesItAttachedOnce)
     EXPECT_TRUE(visible(ship.ghostCrateNode)) << "the ghost crate shows with its node";
 }
 
+// Taking a system off a node it does not hang on leaves it where it burns: the engine would
+// clear its parent while its real node still lists it.
+TEST_F(ShipTest, DetachEffectFromANodeTheSystemIsNotOnLeavesItWhereItBurns)
+{
+    ship.attachEffect(ship.ghostNode, ship.ghostFire);
+    Ogre::SceneNode* crateNode = world.sceneMgr()->getSceneNode("cassa3");
+    ship.detachEffect(crateNode, ship.ghostFire);
+    EXPECT_EQ(ship.ghostFire->getParentSceneNode(), ship.ghostNode);
+    ASSERT_EQ(ship.ghostNode->numAttachedObjects(), 1u);
+    EXPECT_EQ(ship.ghostNode->getAttachedObject(0), ship.ghostFire);
+    ASSERT_EQ(crateNode->numAttachedObjects(), 1u);
+    EXPECT_EQ(crateNode->getAttachedObject(0)->getName(), "3") << "the crate stays on its node";
+
+    // A system on no node at all is only emptied.
+    ship.detachEffect(ship.ghostNode, ship.ghostFire);
+    EXPECT_NO_THROW(ship.detachEffect(ship.ghostNode, ship.ghostFire));
+    EXPECT_FALSE(ship.ghostFire->isAttached());
+    EXPECT_EQ(ship.ghostNode->numAttachedObjects(), 0u);
+}
+
 }  // namespace
