@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+
 using namespace window;
 namespace s = window::screens;
 
@@ -15,10 +17,11 @@ namespace {
 // the scene behind (stars, the ship's highlights) gives a few hundred.
 constexpr int TITLE_TEXT_MIN = 3000;
 constexpr int TITLE_NAME_TEXT_MIN = 1000;
-constexpr int CONTROLS_TEXT_MIN = 8000;
 constexpr int CLOCK_TEXT_MIN = 200;
 // An empty caption: at most a few stray pixels of the scene.
 constexpr int EMPTY_TEXT_MAX = 20;
+// Enter's lockout in the game, less a frame's slack for when the first press was seen.
+constexpr milliseconds LOCKOUT_AT_LEAST(1900);
 
 void expectDrawn(const Image& image, const char* what)
 {
@@ -35,10 +38,11 @@ TEST(FlowWindow, TitleControlsPlayClockResizeAndEsc)
     GameSession session(folder);
     ASSERT_TRUE(session.serverReady());
     ASSERT_TRUE(session.startToTitle()) << session.ogreLogTail();
-    sleepFor(milliseconds(500));
 
     // Title: drawn, its overlay up, and both HUD overlays up with empty captions.
-    const Image title = session.shot("01-title");
+    const Image title = session.shotWhen("01-title", [](const Image& image) {
+        return image.textPixels(s::TITLE_PANEL) > TITLE_TEXT_MIN;
+    });
     expectDrawn(title, "title screen");
     EXPECT_GT(title.textPixels(s::TITLE_PANEL), TITLE_TEXT_MIN) << "no title text";
     EXPECT_GT(title.textPixels(s::TITLE_NAME), TITLE_NAME_TEXT_MIN) << "no game name";
@@ -48,25 +52,30 @@ TEST(FlowWindow, TitleControlsPlayClockResizeAndEsc)
     EXPECT_LE(title.warmTextPixels(s::MESSAGE_LINE), EMPTY_TEXT_MAX) << "message caption not empty";
 
     // Enter: the controls at once.
+    const auto firstEnter = std::chrono::steady_clock::now();
     session.holdKey("Return");
-    sleepFor(milliseconds(300));
-    const Image controls = session.shot("02-controls");
+    const Image controls = session.shotWhen("02-controls", [](const Image& image) {
+        return image.textPixels(s::CONTROLS_PANEL) > s::CONTROLS_TEXT_MIN;
+    });
     expectDrawn(controls, "controls screen");
     const int controlsText = controls.textPixels(s::CONTROLS_PANEL);
-    EXPECT_GT(controlsText, CONTROLS_TEXT_MIN) << "no controls text";
+    EXPECT_GT(controlsText, s::CONTROLS_TEXT_MIN) << "no controls text";
     EXPECT_GT(controls.difference(title), 8.0) << "the title is still up";
 
     // Enter held from inside the 2 s lockout: nothing until it runs out, then play.
     session.keyDown("Return");
-    sleepFor(milliseconds(500));
-    const Image locked = session.shot("03-enter-in-lockout");
+    const Image locked = session.waitForStillPicture(s::CONTROLS_PANEL);
+    locked.savePng(folder.outputDir() + "/03-enter-in-lockout.png");
     EXPECT_LT(locked.difference(controls, s::CONTROLS_PANEL), 4.0) << "Enter was taken inside the lockout";
-    EXPECT_GT(locked.textPixels(s::CONTROLS_PANEL), CONTROLS_TEXT_MIN);
-    sleepFor(milliseconds(2000));
+    EXPECT_GT(locked.textPixels(s::CONTROLS_PANEL), s::CONTROLS_TEXT_MIN);
+    const Image play = session.shotWhen("04-play", [&](const Image& image) {
+        return image.textPixels(s::CONTROLS_PANEL) < controlsText / 2 &&
+               image.textPixels(s::CLOCK_TEXT) > CLOCK_TEXT_MIN;
+    });
+    EXPECT_GE(std::chrono::steady_clock::now() - firstEnter, LOCKOUT_AT_LEAST)
+        << "play came before the lockout ran out";
     session.keyUp("Return");
-    sleepFor(milliseconds(300));
 
-    const Image play = session.shot("04-play");
     expectDrawn(play, "play frame");
     EXPECT_LT(play.textPixels(s::CONTROLS_PANEL), controlsText / 2) << "the controls are still up";
     EXPECT_GT(play.difference(controls), 10.0);
@@ -75,19 +84,19 @@ TEST(FlowWindow, TitleControlsPlayClockResizeAndEsc)
     // The clock counts: its caption changes over two seconds while the scene, once the chase
     // camera has come to rest behind the unmoving ship, does not.
     const Image still = session.waitForStillPicture(s::SKY);
-    sleepFor(milliseconds(2200));
-    const Image later = session.shot("05-play-later");
+    const Image later = session.shotWhen("05-play-later", [&](const Image& image) {
+        return image.changedPixels(still, s::CLOCK_TEXT) > s::CAPTION_CHANGE_MIN;
+    });
     EXPECT_GT(later.changedPixels(still, s::CLOCK_TEXT), s::CAPTION_CHANGE_MIN) << "the clock did not change";
     EXPECT_LT(later.changedShare(still, s::SKY), s::STILL_SCENE_CHANGE_MAX) << "the whole picture changed, not the clock";
 
     // Narrower window, same height: with the aspect kept the picture is the middle of the
     // old one pixel for pixel; with a stale aspect it would be the old one squeezed.
     session.resize(768, 768);
-    sleepFor(milliseconds(1000));
-    int width = 0, height = 0;
-    ASSERT_TRUE(session.windowSize(width, height));
-    ASSERT_EQ(width, 768);
-    const Image square = session.shot("06-square");
+    ASSERT_TRUE(session.waitForWindowSize(768, 768)) << "the window was not resized";
+    // Drawn again at the new size once two captures in a row agree.
+    const Image square = session.waitForStillPicture(s::SCENE);
+    square.savePng(folder.outputDir() + "/06-square.png");
     const Image kept = later.cropColumns((1024 - 768) / 2, 768);
     const Image squeezed = later.scaledToWidth(768);
     kept.savePng(folder.outputDir() + "/06-expected-if-aspect-kept.png");
@@ -100,8 +109,9 @@ TEST(FlowWindow, TitleControlsPlayClockResizeAndEsc)
 
     // Larger window: the viewport follows it to the new corner.
     session.resize(1100, 825);
-    sleepFor(milliseconds(1000));
-    const Image large = session.shot("07-large");
+    ASSERT_TRUE(session.waitForWindowSize(1100, 825)) << "the window was not resized";
+    const Image large = session.waitForStillPicture(s::SCENE);
+    large.savePng(folder.outputDir() + "/07-large.png");
     ASSERT_EQ(large.width(), 1100);
     EXPECT_GT(large.litShare({0.85f, 0.85f, 1.0f, 1.0f}), 0.3) << "the new area is not drawn";
 

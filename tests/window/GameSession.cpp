@@ -90,8 +90,8 @@ unsigned long GameSession::waitForDialog(milliseconds timeout)
     const auto deadline = std::chrono::steady_clock::now() + timeout;
     for (;;) {
         const unsigned long dialog = server->findWindow(DIALOG_TITLE, milliseconds(0));
-        if (dialog && server->descendantCount(dialog) >= DIALOG_MIN_WIDGETS) {
-            sleepFor(milliseconds(300));
+        if (dialog && server->descendantCount(dialog) >= DIALOG_MIN_WIDGETS &&
+            server->windowViewable(dialog)) {
             return dialog;
         }
         if (process && !process->running()) return 0;
@@ -183,9 +183,27 @@ Image GameSession::waitForStillPicture(Region region, double threshold, millisec
     }
 }
 
+Image GameSession::waitForPicture(const std::function<bool(const Image&)>& ready, milliseconds timeout)
+{
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    for (;;) {
+        Image current = capture();
+        if (ready(current) || std::chrono::steady_clock::now() >= deadline) return current;
+        sleepFor(milliseconds(50));
+    }
+}
+
 Image GameSession::shot(const std::string& name)
 {
     Image image = capture();
+    image.savePng(runFolder.outputDir() + "/" + name + ".png");
+    return image;
+}
+
+Image GameSession::shotWhen(const std::string& name, const std::function<bool(const Image&)>& ready,
+                            milliseconds timeout)
+{
+    Image image = waitForPicture(ready, timeout);
     image.savePng(runFolder.outputDir() + "/" + name + ".png");
     return image;
 }
@@ -235,6 +253,17 @@ void GameSession::resize(int width, int height)
 bool GameSession::windowSize(int& width, int& height)
 {
     return server && game && server->windowSize(game, width, height);
+}
+
+bool GameSession::waitForWindowSize(int width, int height, milliseconds timeout)
+{
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    for (;;) {
+        int nowWidth = 0, nowHeight = 0;
+        if (windowSize(nowWidth, nowHeight) && nowWidth == width && nowHeight == height) return true;
+        if (std::chrono::steady_clock::now() >= deadline) return false;
+        sleepFor(milliseconds(50));
+    }
 }
 
 bool GameSession::gameWindowExists()

@@ -9,6 +9,7 @@
 #include "tests/window/XServer.h"
 
 #include <chrono>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -63,8 +64,15 @@ public:
     // A capture once two in a row, a moment apart, differ by less than the threshold in the
     // region: the chase camera has come to rest. The last capture if it never does.
     Image waitForStillPicture(Region region, double threshold = 1.0, milliseconds timeout = milliseconds(8000));
+    // A capture once it passes the test, or the last one when the deadline comes first: the
+    // caller's checks then fail on what the game really showed.
+    Image waitForPicture(const std::function<bool(const Image&)>& ready,
+                         milliseconds timeout = milliseconds(5000));
     // Captures the game window and keeps it as <output>/<name>.png.
     Image shot(const std::string& name);
+    // waitForPicture, kept as <output>/<name>.png.
+    Image shotWhen(const std::string& name, const std::function<bool(const Image&)>& ready,
+                   milliseconds timeout = milliseconds(5000));
     // The whole screen, kept as <output>/<name>.png.
     Image screenShot(const std::string& name);
     void requestClose();
@@ -77,6 +85,8 @@ public:
     void stopServer();
     void resize(int width, int height);
     bool windowSize(int& width, int& height);
+    // True once the game's window has this size, false at the deadline.
+    bool waitForWindowSize(int width, int height, milliseconds timeout = milliseconds(5000));
     bool gameWindowExists();
 
     // The exit status (negative: killed by that signal); nothing if still running.

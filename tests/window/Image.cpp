@@ -1,12 +1,14 @@
 // Frame measures and PNG output for the real-window tests.
 #include "tests/window/Image.h"
 
+#include "tests/window/Subprocess.h"
+
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <sys/wait.h>
 #include <unistd.h>
 
 namespace window {
@@ -177,16 +179,13 @@ Image Image::scaledToWidth(int width) const
 }
 
 namespace {
+// A screenshot converts in well under a second; a converter that hangs is stopped, and the
+// image counts as not written, rather than holding the test until its own timeout.
+constexpr std::chrono::milliseconds CONVERT_TIMEOUT(20000);
+
 bool convert(const std::string& from, const std::string& to)
 {
-    const pid_t pid = fork();
-    if (pid == 0) {
-        execlp("convert", "convert", from.c_str(), to.c_str(), static_cast<char*>(nullptr));
-        _exit(127);
-    }
-    int status = 0;
-    return pid > 0 && waitpid(pid, &status, 0) == pid && WIFEXITED(status) &&
-           WEXITSTATUS(status) == 0;
+    return runTool({"convert", from, to}, {}, CONVERT_TIMEOUT) == 0;
 }
 }  // namespace
 

@@ -22,11 +22,16 @@ bool enterPlay(GameSession& session)
     if (!session.startToTitle()) return false;
     session.shot("01-title");
     session.holdKey("Return");
-    sleepFor(milliseconds(200));
-    session.shot("02-controls");
+    const Image controls = session.shotWhen("02-controls", [](const Image& image) {
+        return image.textPixels(s::CONTROLS_PANEL) > s::CONTROLS_TEXT_MIN;
+    });
+    // Play has come when most of the controls' text has gone.
+    const int controlsText = controls.textPixels(s::CONTROLS_PANEL);
+    auto inPlay = [&](const Image& image) {
+        return image.textPixels(s::CONTROLS_PANEL) < controlsText / 2;
+    };
     session.holdKey("Return", milliseconds(2600));
-    sleepFor(milliseconds(500));
-    return true;
+    return inPlay(session.waitForPicture(inPlay));
 }
 
 }  // namespace
@@ -41,8 +46,9 @@ TEST(JourneyWindow, PrecisionModeTurboAndClockThenEsc)
     EXPECT_LE(play.warmTextPixels(s::MESSAGE_LINE), EMPTY_MAX) << "a message before any key";
 
     session.holdKey("space");
-    sleepFor(milliseconds(300));
-    const Image precision = session.shot("04-precision-mode");
+    const Image precision = session.shotWhen("04-precision-mode", [](const Image& image) {
+        return image.warmTextPixels(s::MESSAGE_LINE) > MESSAGE_MIN;
+    });
     const int precisionMessage = precision.warmTextPixels(s::MESSAGE_LINE);
     EXPECT_GT(precisionMessage, MESSAGE_MIN) << "no mode message after Space";
     const int quietCountdown = precision.textPixels(s::COUNTDOWN_LINE);
@@ -61,8 +67,10 @@ TEST(JourneyWindow, PrecisionModeTurboAndClockThenEsc)
     EXPECT_GT(turboCountdown, quietCountdown + COUNTDOWN_MIN);
 
     // A second on, the countdown shows another number and the clock another second.
-    sleepFor(milliseconds(1200));
-    const Image later = session.shot("06-turbo-a-second-later");
+    const Image later = session.shotWhen("06-turbo-a-second-later", [&](const Image& image) {
+        return image.changedPixels(turbo, s::COUNTDOWN_LINE) > s::CAPTION_CHANGE_MIN &&
+               image.changedPixels(play, s::CLOCK_TEXT) > s::CAPTION_CHANGE_MIN;
+    });
     EXPECT_GT(later.changedPixels(turbo, s::COUNTDOWN_LINE), s::CAPTION_CHANGE_MIN) << "the countdown did not count";
     EXPECT_LT(later.changedShare(turbo, s::SKY), s::STILL_SCENE_CHANGE_MAX)
         << "the whole picture changed, not the countdown";

@@ -15,8 +15,9 @@ constexpr Region COUNTDOWN_LINE{0.05f, 0.435f, 0.95f, 0.495f};
 // The title screen's panel and the game's name at its top.
 constexpr Region TITLE_PANEL{0.1f, 0.2f, 0.9f, 0.8f};
 constexpr Region TITLE_NAME{0.3f, 0.24f, 0.7f, 0.41f};
-// The controls screen's panel.
+// The controls screen's panel. Its lines give text-like pixels in the thousands at 1024 x 768.
 constexpr Region CONTROLS_PANEL{0.15f, 0.17f, 0.85f, 0.83f};
+constexpr int CONTROLS_TEXT_MIN = 8000;
 // Everything below the clock: what the 3-D scene fills.
 constexpr Region SCENE{0.0f, 0.12f, 1.0f, 1.0f};
 // The scene between the clock and the message lines: stars and crates, no HUD text and no

@@ -110,6 +110,13 @@ bool XServer::windowExists(unsigned long window)
     return display && XGetWindowAttributes(display, window, &attributes) != 0;
 }
 
+bool XServer::windowViewable(unsigned long window)
+{
+    XWindowAttributes attributes;
+    return display && XGetWindowAttributes(display, window, &attributes) != 0 &&
+           attributes.map_state == IsViewable;
+}
+
 bool XServer::windowSize(unsigned long window, int& width, int& height)
 {
     XWindowAttributes attributes;

@@ -29,6 +29,8 @@ public:
     unsigned long findWindow(const std::string& title, std::chrono::milliseconds timeout);
     bool windowExists(unsigned long window);
     bool windowSize(unsigned long window, int& width, int& height);
+    // Mapped, with every ancestor mapped: on the screen and able to take a click.
+    bool windowViewable(unsigned long window);
     // Number of windows below this one: the dialog's buttons exist once it is built.
     int descendantCount(unsigned long window);
 
