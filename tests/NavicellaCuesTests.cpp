@@ -171,7 +171,9 @@ TEST_P(AimBorderTest, CueAndDeliveryAgreeAtTheDeliveryRange)
     carryCrate();
     aimAt(3, ship.deliveryRange + c.beyondUnits);
     EXPECT_EQ(ship.markerInDeliveryRange() == node("3"), c.expected);
-    if (!c.expected) EXPECT_EQ(ship.markerInDeliveryRange(), nullptr);
+    if (!c.expected) {
+        EXPECT_EQ(ship.markerInDeliveryRange(), nullptr);
+    }
 
     world.mouse.hold(OIS::MB_Right);
     testing::internal::CaptureStdout();

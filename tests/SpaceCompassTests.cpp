@@ -100,8 +100,12 @@ TEST_P(PlacementTest, BracketOnScreenPipsPastTheEdgeOrBehind)
 
     Ogre::OverlayElement* mark = element(c.bracket ? media::COMPASS_BRACKET_ELEMENT : media::COMPASS_PIP_ELEMENTS[0]);
     const float left = mark->getLeft() + mark->getWidth() / 2, top = mark->getTop() + mark->getHeight() / 2;
-    if (c.across) EXPECT_EQ(left < 0.5f ? -1 : 1, c.across) << left;
-    if (c.down) EXPECT_EQ(top < 0.5f ? -1 : 1, c.down) << top;
+    if (c.across) {
+        EXPECT_EQ(left < 0.5f ? -1 : 1, c.across) << left;
+    }
+    if (c.down) {
+        EXPECT_EQ(top < 0.5f ? -1 : 1, c.down) << top;
+    }
     EXPECT_GE(left, 0.0f);
     EXPECT_LE(left, 1.0f);
     EXPECT_GE(top, 0.0f);
