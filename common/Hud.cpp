@@ -1,6 +1,8 @@
 // Overlay lookups that fail loudly, and captions through the engine's display strings.
 #include "common/Hud.h"
 
+#include "common/MediaNames.h"
+
 #include <OgreException.h>
 #include <OgreOverlay.h>
 #include <OgreOverlayElement.h>
@@ -18,7 +20,18 @@ Ogre::Overlay* findOverlay(const std::string& name)
 
 void setCaption(const std::string& element, const std::string& text)
 {
-    Ogre::OverlayManager::getSingleton().getOverlayElement(element, false)->setCaption(text);
+    Ogre::OverlayManager& overlays = Ogre::OverlayManager::getSingleton();
+    overlays.getOverlayElement(element, false)->setCaption(text);
+    // An empty text leaves no dark band standing on the screen.
+    const std::string backing = element + media::BACKING_SUFFIX;
+    if (overlays.hasOverlayElement(backing)) {
+        Ogre::OverlayElement* panel = overlays.getOverlayElement(backing);
+        if (text.empty()) {
+            panel->hide();
+        } else {
+            panel->show();
+        }
+    }
 }
 
 std::string captionOf(const std::string& element)

@@ -34,6 +34,9 @@ constexpr const char* CONTROLS_OVERLAY = "Korvane_GUIControls";
 constexpr const char* MESSAGE_ELEMENT = "MalusPanel";
 constexpr const char* COUNTDOWN_ELEMENT = "MalusTimer";
 constexpr const char* CLOCK_ELEMENT = "Timer";
+// A HUD text may sit on a backing panel named after it with this suffix; the panel shows only
+// while the text is not empty.
+constexpr const char* BACKING_SUFFIX = "/Backing";
 
 // The play instruments beside the HUD above: compass, aim mark, mode tag, markers left, pause.
 constexpr const char* INSTRUMENT_OVERLAY = "Korvane_Instruments";

@@ -27,6 +27,12 @@ constexpr int spriteSize = 64;
 constexpr int sparkSize = 32;
 constexpr int panelWidth = 64;
 constexpr int panelHeight = 256;
+constexpr int pulseWidth = 64;
+constexpr int bandsWidth = 4;
+constexpr int bandsHeight = 64;
+constexpr int bandCount = 6;
+constexpr int backingWidth = 256;
+constexpr int backingHeight = 64;
 
 ColourValue mix(const ColourValue& a, const ColourValue& b, float t)
 {
@@ -247,6 +253,56 @@ TB screenPanel()
     return t;
 }
 
+TB markerPulse()
+{
+    // One beat of an open marker's glow along u: the marker samples a single point of it as it scrolls by.
+    TB t(pulseWidth, 1);
+    const ColourValue glow(0.5f, 0.22f, 0.12f);
+    for (int x = 0; x < pulseWidth; ++x) {
+        const float beat = 0.5f - 0.5f * std::cos(Ogre::Math::TWO_PI * (x + 0.5f) / pulseWidth);
+        ColourValue c = glow * beat;
+        c.a = 1;
+        t.at(x, 0) = c;
+    }
+    return t;
+}
+
+TB markerBands()
+{
+    // Dark latitude lines for a visited marker, a different surface from an open marker's even glow, so the two
+    // differ in pattern as well as in colour and brightness.
+    TB t(bandsWidth, bandsHeight);
+    for (int y = 0; y < bandsHeight; ++y) {
+        const float phase = (y + 0.5f) / bandsHeight * bandCount;
+        const float line = std::pow(0.5f + 0.5f * std::cos(Ogre::Math::TWO_PI * phase), 16.0f);
+        const float value = 1.0f - 0.4f * line;
+        for (int x = 0; x < bandsWidth; ++x) t.at(x, y) = ColourValue(value, value, value, 1);
+    }
+    return t;
+}
+
+TB messageBacking()
+{
+    // A dark band behind the HUD messages, opaque enough to read light text over the ring or the pig, soft at
+    // its ends and edges so it does not read as a box.
+    TB t(backingWidth, backingHeight);
+    const ColourValue shade(0.01f, 0.02f, 0.05f);
+    const float peakAlpha = 0.72f;
+    auto ramp = [](float distanceFromEdge, float width) {
+        const float f = std::clamp(distanceFromEdge / width, 0.0f, 1.0f);
+        return f * f * (3 - 2 * f);
+    };
+    for (int y = 0; y < backingHeight; ++y) {
+        for (int x = 0; x < backingWidth; ++x) {
+            const float u = (x + 0.5f) / backingWidth, v = (y + 0.5f) / backingHeight;
+            ColourValue c = shade;
+            c.a = peakAlpha * ramp(std::min(u, 1 - u), 0.2f) * ramp(std::min(v, 1 - v), 0.3f);
+            t.at(x, y) = c;
+        }
+    }
+    return t;
+}
+
 }  // namespace
 
 ColourValue nebulaAt(const Ogre::Vector3& direction)
@@ -277,6 +333,9 @@ std::vector<std::pair<std::string, TextureBuilder>> all()
     list.emplace_back("flame.dds", sprite(1.2f, 0.5f, 73));
     list.emplace_back("spark.dds", spark());
     list.emplace_back("screen_panel.dds", screenPanel());
+    list.emplace_back("marker_pulse.dds", markerPulse());
+    list.emplace_back("marker_bands.dds", markerBands());
+    list.emplace_back("message_backing.dds", messageBacking());
     return list;
 }
 
