@@ -6,6 +6,7 @@
 #include "app/StartupSettings.h"
 #include "app/WindowSystem.h"
 #include "app/XFaultTrap.h"
+#include "common/WholeMedia.h"
 #include "app/WindowMessagePump.h"
 #include "flow/ExtendedCamera.h"
 #include "flow/PFrameListener.h"
@@ -75,6 +76,9 @@ bool PApplication::startUp(Ogre::ConfigDialog* dialog)
     if (!openWindow(dialog)) return false;
     Ogre::TextureManager::getSingleton().setDefaultNumMipmaps(DEFAULT_MIPMAPS);
     Ogre::ResourceGroupManager::getSingleton().initialiseAllResourceGroups();
+    // Before anything is made of them: the engine would draw damaged media and only log it.
+    requireWholeTextures();
+    requireWholeMeshes();
     loadFonts();
     createScene();
     return true;

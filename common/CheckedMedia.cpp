@@ -37,11 +37,16 @@ public:
 };
 }  // namespace
 
-Ogre::Entity* createEntity(Ogre::SceneManager* sceneMgr, const std::string& name,
-                           const std::string& mesh)
+void watchMeshMaterials()
 {
     static MeshMaterialCheck materialCheck;
     Ogre::MeshManager::getSingleton().setListener(&materialCheck);
+}
+
+Ogre::Entity* createEntity(Ogre::SceneManager* sceneMgr, const std::string& name,
+                           const std::string& mesh)
+{
+    watchMeshMaterials();
     Ogre::Entity* entity = sceneMgr->createEntity(name, mesh);
     for (const Ogre::SubMesh* part : entity->getMesh()->getSubMeshes()) {
         if (!part->getMaterial()) {

@@ -7,6 +7,9 @@
 
 #include <string>
 
+// From now on every mesh that loads has its material names checked as they are read.
+void watchMeshMaterials();
+
 // The entity, after checking that every material its mesh brings exists.
 Ogre::Entity* createEntity(Ogre::SceneManager* sceneMgr, const std::string& name,
                            const std::string& mesh);

@@ -58,6 +58,14 @@ constexpr std::array<const char*, 3> INSTRUMENT_MATERIALS = {INSTRUMENT_DIM_MATE
 
 constexpr std::array<const char*, 9> MESHES = {CRATE_MESH, RING_MESH, MARKER_MESH,
     STARGATE1_MESH, STARGATE2_MESH, PORTAL_MESH, BACKDROP_MESH, SHIP_MESH, PIG_MESH};
+// The parts (submeshes) each mesh is built of: a mesh with fewer was cut short.
+struct MeshParts {
+    const char* mesh;
+    unsigned submeshes;
+};
+constexpr std::array<MeshParts, 9> MESH_PARTS = {{{CRATE_MESH, 1}, {RING_MESH, 1}, {MARKER_MESH, 1},
+    {STARGATE1_MESH, 1}, {STARGATE2_MESH, 1}, {PORTAL_MESH, 1}, {BACKDROP_MESH, 1}, {SHIP_MESH, 4},
+    {PIG_MESH, 3}}};
 constexpr std::array<const char*, 4> MATERIALS = {METAL_MATERIAL, CRATE_MATERIAL,
     VISITED_MATERIAL, PORTAL_MATERIAL};
 constexpr std::array<const char*, 3> PARTICLE_TEMPLATES = {TRAIL_TEMPLATE, FIRE_TEMPLATE,

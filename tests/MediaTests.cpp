@@ -4,6 +4,7 @@
 
 #include "common/EngineMounts.h"
 #include "common/MediaNames.h"
+#include "common/WholeMedia.h"
 
 #include <OgreFont.h>
 #include <OgreFontManager.h>
@@ -96,6 +97,14 @@ TEST_F(MediaTest, EveryMeshLoadsWithItsIntendedBoundsAndKnownMaterials)
         EXPECT_GT(triangles, 0u) << size.mesh;
         EXPECT_LE(triangles, 5000u) << size.mesh;
     }
+}
+
+// The game's own start-up checks find the media it ships whole: a false alarm there would stop
+// every start.
+TEST_F(MediaTest, ShippedMediaPassTheStartUpChecks)
+{
+    EXPECT_NO_THROW(requireWholeTextures());
+    EXPECT_NO_THROW(requireWholeMeshes());
 }
 
 TEST_F(MediaTest, TheShipsEnginesSitWhereTheTrailsAre)

@@ -9,7 +9,10 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdint>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <functional>
 
 using namespace window;
@@ -174,6 +177,119 @@ bool dropLine(const RunFolder& folder, const std::string& file, const std::strin
     return true;
 }
 
+// The media file of this name under media/, empty if there is none.
+std::filesystem::path findMediaFile(const RunFolder& folder, const std::string& fileName)
+{
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(folder.file("media")))
+        if (entry.is_regular_file() && entry.path().filename() == fileName) return entry.path();
+    return {};
+}
+
+std::string readFile(const std::filesystem::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+void writeFile(const std::filesystem::path& path, const std::string& bytes)
+{
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+}
+
+std::uint32_t readLittle(const std::string& bytes, std::size_t at, int width)
+{
+    std::uint32_t value = 0;
+    for (int i = width - 1; i >= 0; --i) value = (value << 8) | std::uint8_t(bytes[at + std::size_t(i)]);
+    return value;
+}
+
+// The offset and length of the first vertex buffer's data in a mesh file: a vertex buffer
+// chunk (id 0x5200: binding and vertex size) holding exactly one data chunk (0x5210).
+bool findVertexData(const std::string& mesh, std::size_t& start, std::size_t& length)
+{
+    constexpr std::size_t CHUNK_HEADER = 6, BUFFER_HEADER = 4;
+    for (std::size_t at = 0; at + CHUNK_HEADER * 2 + BUFFER_HEADER <= mesh.size(); ++at) {
+        if (readLittle(mesh, at, 2) != 0x5200) continue;
+        const std::size_t outer = readLittle(mesh, at + 2, 4);
+        const std::size_t inner = at + CHUNK_HEADER + BUFFER_HEADER;
+        if (readLittle(mesh, inner, 2) != 0x5210 || readLittle(mesh, inner + 2, 4) != outer - CHUNK_HEADER - BUFFER_HEADER)
+            continue;
+        start = inner + CHUNK_HEADER;
+        length = outer - CHUNK_HEADER * 2 - BUFFER_HEADER;
+        return start + length <= mesh.size();
+    }
+    return false;
+}
+
+enum class Damage { CutToHalf, Emptied, Garbage, VertexBytes };
+
+std::string damageName(Damage damage)
+{
+    switch (damage) {
+    case Damage::CutToHalf: return "cut to half";
+    case Damage::Emptied: return "emptied";
+    case Damage::Garbage: return "garbage";
+    case Damage::VertexBytes: return "vertex bytes overwritten";
+    }
+    return "";
+}
+
+bool damageMediaFile(const RunFolder& folder, const std::string& fileName, Damage damage)
+{
+    const std::filesystem::path path = findMediaFile(folder, fileName);
+    if (path.empty()) return false;
+    std::string bytes = readFile(path);
+    switch (damage) {
+    case Damage::CutToHalf: bytes.resize(bytes.size() / 2); break;
+    case Damage::Emptied: bytes.clear(); break;
+    case Damage::Garbage: bytes = binaryGarbage(); break;
+    case Damage::VertexBytes: {
+        std::size_t start = 0, length = 0;
+        if (!findVertexData(bytes, start, length)) return false;
+        // The largest finite floats, over more than one whole vertex in the middle.
+        constexpr std::size_t OVERWRITTEN = 64;
+        const std::size_t from = start + (length / 2) / 4 * 4;
+        for (std::size_t i = from; i < std::min(from + OVERWRITTEN, start + length); ++i) bytes[i] = '\x7f';
+        break;
+    }
+    }
+    writeFile(path, bytes);
+    return true;
+}
+
+FaultCase damagedMediaFile(const std::string& file, Damage damage)
+{
+    return {"media " + file + " " + damageName(damage),
+            [file, damage](const RunFolder& f) { return damageMediaFile(f, file, damage); }, {file}};
+}
+
+// Every texture file the run folder ships, whatever its format.
+std::vector<std::string> shippedTextures()
+{
+    std::vector<std::string> names;
+    std::error_code ignored;
+    for (const auto& entry : std::filesystem::directory_iterator(std::string(KORVANE_GAME_DIR) + "/media/textures", ignored))
+        if (entry.is_regular_file()) names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+std::vector<FaultCase> mediaDamage()
+{
+    std::vector<FaultCase> cases;
+    for (const char* mesh : media::MESHES) {
+        for (Damage damage : {Damage::CutToHalf, Damage::VertexBytes}) cases.push_back(damagedMediaFile(mesh, damage));
+    }
+    for (const std::string& texture : shippedTextures()) {
+        for (Damage damage : {Damage::CutToHalf, Damage::Emptied, Damage::Garbage})
+            cases.push_back(damagedMediaFile(texture, damage));
+    }
+    cases.push_back({"textures location missing",
+                     [](const RunFolder& f) { return dropLine(f, "resources.cfg", "FileSystem=media/textures"); },
+                     {".dds", ".png"}});
+    return cases;
+}
+
 std::vector<FaultCase> configurationFaults()
 {
     return {
@@ -276,6 +392,7 @@ TEST_P(FatalFault, EndsWithTheErrorLineAndStatusOne)
 }
 
 INSTANTIATE_TEST_SUITE_P(MediaRemoved, FatalFault, ::testing::ValuesIn(mediaFaults()), caseName);
+INSTANTIATE_TEST_SUITE_P(MediaDamaged, FatalFault, ::testing::ValuesIn(mediaDamage()), caseName);
 INSTANTIATE_TEST_SUITE_P(Configuration, FatalFault, ::testing::ValuesIn(configurationFaults()), caseName);
 
 // ogre.cfg faults are not fatal: the player must still reach a dialog that is ready to

@@ -1,0 +1,168 @@
+// The checks read the media the way the engine will; meshes keep a copy of their buffers in
+// memory (shadow buffers) so that their vertices and indices can be read back at all.
+#include "common/WholeMedia.h"
+
+#include "common/CheckedMedia.h"
+#include "common/MediaNames.h"
+
+#include <OgreException.h>
+#include <OgreHardwareBufferManager.h>
+#include <OgreImage.h>
+#include <OgreMaterialManager.h>
+#include <OgreMesh.h>
+#include <OgreMeshManager.h>
+#include <OgrePass.h>
+#include <OgreResourceGroupManager.h>
+#include <OgreSubMesh.h>
+#include <OgreTechnique.h>
+#include <OgreTextureUnitState.h>
+
+#include <cmath>
+#include <set>
+#include <string>
+
+namespace {
+
+// Bounds are stored rounded; a vertex this much of the box's size outside it is still inside.
+constexpr float BOUNDS_TOLERANCE_SHARE = 1e-3f;
+constexpr float BOUNDS_TOLERANCE_MIN = 1e-4f;
+// DDS keeps its pixels as they are, so a whole file is at least as long as its pixels; the
+// engine's reader does not notice a file that ends early and reads on into nothing.
+constexpr const char* RAW_PIXEL_FORMAT = "dds";
+
+[[noreturn]] void throwDamaged(const std::string& kind, const std::string& name, const std::string& why)
+{
+    OGRE_EXCEPT(Ogre::Exception::ERR_INVALIDPARAMS, "The " + kind + " '" + name + "' is damaged: " + why,
+                "requireWholeMedia");
+}
+
+void requireWholeTexture(const std::string& texture, const std::string& group, const std::string& material)
+{
+    try {
+        Ogre::DataStreamPtr stream = Ogre::ResourceGroupManager::getSingleton().openResource(texture, group);
+        const std::size_t fileBytes = stream->size();
+        Ogre::String extension;
+        Ogre::String base;
+        Ogre::StringUtil::splitBaseFilename(texture, base, extension);
+        Ogre::StringUtil::toLowerCase(extension);
+        Ogre::Image image;
+        image.load(stream, extension);
+        if (extension == RAW_PIXEL_FORMAT && fileBytes < image.getSize()) {
+            OGRE_EXCEPT(Ogre::Exception::ERR_INVALIDPARAMS, "the file ends before its pixels do.",
+                        "requireWholeTextures");
+        }
+    } catch (const Ogre::Exception& error) {
+        OGRE_EXCEPT(Ogre::Exception::ERR_INVALIDPARAMS,
+                    "Cannot load texture '" + texture + "' of material '" + material + "': " +
+                        error.getDescription(),
+                    "requireWholeTextures");
+    }
+}
+
+struct AcceptedBounds {
+    Ogre::Vector3 min;
+    Ogre::Vector3 max;
+};
+
+void requirePositionsInside(const Ogre::VertexData& vertices, const AcceptedBounds& box, const std::string& mesh)
+{
+    const Ogre::VertexElement* position =
+        vertices.vertexDeclaration->findElementBySemantic(Ogre::VES_POSITION);
+    if (!position) throwDamaged("mesh", mesh, "a part has no vertex positions.");
+    const Ogre::HardwareVertexBufferSharedPtr buffer = vertices.vertexBufferBinding->getBuffer(position->getSource());
+    if (buffer->getNumVertices() < vertices.vertexStart + vertices.vertexCount)
+        throwDamaged("mesh", mesh, "a part has fewer vertices than it says.");
+    Ogre::HardwareBufferLockGuard lock(buffer, Ogre::HardwareBuffer::HBL_READ_ONLY);
+    const auto* base = static_cast<const unsigned char*>(lock.pData);
+    for (std::size_t v = vertices.vertexStart; v < vertices.vertexStart + vertices.vertexCount; ++v) {
+        float* xyz = nullptr;
+        position->baseVertexPointerToElement(const_cast<unsigned char*>(base + v * buffer->getVertexSize()), &xyz);
+        for (int axis = 0; axis < 3; ++axis) {
+            // Written so that a NaN fails too.
+            if (!(xyz[axis] >= box.min[axis] && xyz[axis] <= box.max[axis]))
+                throwDamaged("mesh", mesh, "a vertex lies outside the mesh's bounds.");
+        }
+    }
+}
+
+void requireIndicesInside(const Ogre::IndexData& indices, std::size_t vertexCount, const std::string& mesh)
+{
+    const Ogre::HardwareIndexBufferSharedPtr buffer = indices.indexBuffer;
+    if (!buffer) {
+        if (indices.indexCount) throwDamaged("mesh", mesh, "a part has indices but no index buffer.");
+        return;
+    }
+    if (buffer->getNumIndexes() < indices.indexStart + indices.indexCount)
+        throwDamaged("mesh", mesh, "a part has fewer indices than it says.");
+    Ogre::HardwareBufferLockGuard lock(buffer, Ogre::HardwareBuffer::HBL_READ_ONLY);
+    const bool wide = buffer->getType() == Ogre::HardwareIndexBuffer::IT_32BIT;
+    for (std::size_t i = indices.indexStart; i < indices.indexStart + indices.indexCount; ++i) {
+        const std::size_t index = wide ? static_cast<const Ogre::uint32*>(lock.pData)[i]
+                                       : static_cast<const Ogre::uint16*>(lock.pData)[i];
+        if (index >= vertexCount) throwDamaged("mesh", mesh, "an index points past its vertex data.");
+    }
+}
+
+void requireWholeMesh(const media::MeshParts& expected)
+{
+    const std::string mesh = expected.mesh;
+    Ogre::MeshPtr loaded;
+    watchMeshMaterials();
+    try {
+        loaded = Ogre::MeshManager::getSingleton().load(
+            mesh, Ogre::ResourceGroupManager::AUTODETECT_RESOURCE_GROUP_NAME,
+            Ogre::HardwareBuffer::HBU_STATIC_WRITE_ONLY, Ogre::HardwareBuffer::HBU_STATIC_WRITE_ONLY, true, true);
+    } catch (const Ogre::FileNotFoundException&) {
+        throw;  // a missing mesh, already named
+    } catch (const Ogre::ItemIdentityException&) {
+        throw;  // a missing material, already named
+    } catch (const Ogre::Exception& error) {
+        throwDamaged("mesh", mesh, error.getDescription());
+    } catch (const std::exception& error) {
+        // A damaged count can ask for more memory than there is.
+        throwDamaged("mesh", mesh, error.what());
+    }
+    if (loaded->getNumSubMeshes() != expected.submeshes)
+        throwDamaged("mesh", mesh, std::to_string(loaded->getNumSubMeshes()) + " parts instead of " +
+                                  std::to_string(expected.submeshes) + ".");
+    const Ogre::AxisAlignedBox& bounds = loaded->getBounds();
+    if (!bounds.isFinite()) throwDamaged("mesh", mesh, "its bounds are missing.");
+    const Ogre::Vector3 margin = Ogre::Vector3(BOUNDS_TOLERANCE_MIN) + bounds.getSize() * BOUNDS_TOLERANCE_SHARE;
+    const AcceptedBounds box{bounds.getMinimum() - margin, bounds.getMaximum() + margin};
+    if (loaded->sharedVertexData) requirePositionsInside(*loaded->sharedVertexData, box, mesh);
+    for (const Ogre::SubMesh* part : loaded->getSubMeshes()) {
+        const Ogre::VertexData* vertices = part->useSharedVertices ? loaded->sharedVertexData : part->vertexData;
+        if (!vertices) throwDamaged("mesh", mesh, "a part has no vertex data.");
+        if (!part->useSharedVertices) requirePositionsInside(*vertices, box, mesh);
+        requireIndicesInside(*part->indexData, vertices->vertexCount, mesh);
+    }
+}
+
+}  // namespace
+
+void requireWholeTextures()
+{
+    std::set<std::string> checked;
+    auto materials = Ogre::MaterialManager::getSingleton().getResourceIterator();
+    while (materials.hasMoreElements()) {
+        const Ogre::MaterialPtr material = Ogre::static_pointer_cast<Ogre::Material>(materials.getNext());
+        // Materials made in code (a font's, the engine's own) name no texture file.
+        if (material->getOrigin().empty()) continue;
+        for (const Ogre::Technique* technique : material->getTechniques()) {
+            for (const Ogre::Pass* pass : technique->getPasses()) {
+                for (const Ogre::TextureUnitState* unit : pass->getTextureUnitStates()) {
+                    for (unsigned frame = 0; frame < unit->getNumFrames(); ++frame) {
+                        const std::string& texture = unit->getFrameTextureName(frame);
+                        if (texture.empty() || !checked.insert(texture).second) continue;
+                        requireWholeTexture(texture, material->getGroup(), material->getName());
+                    }
+                }
+            }
+        }
+    }
+}
+
+void requireWholeMeshes()
+{
+    for (const media::MeshParts& expected : media::MESH_PARTS) requireWholeMesh(expected);
+}

@@ -1,0 +1,12 @@
+// What the game loads is checked whole at start-up, also what it shows only late (the pig,
+// the portal): the engine paints a placeholder for a texture it cannot read and draws a
+// damaged mesh as it stands, and only logs either. Each fault throws the engine's exception
+// naming the texture or the mesh.
+#pragma once
+
+// Every texture a script-defined material names can be read and decoded in full.
+void requireWholeTextures();
+
+// Every mesh of the media contract has all its parts, every index inside its vertex data and
+// every vertex inside the bounds stored with the mesh.
+void requireWholeMeshes();
