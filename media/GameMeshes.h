@@ -1,4 +1,5 @@
-// Builds each of the game's meshes in its own units (see the size notes in GameMeshes.cpp); writes nothing itself.
+// Builds each of the game's meshes in its own units (see the size notes in GameMeshes.cpp); writes
+// nothing itself.
 #pragma once
 
 #include "MeshBuilder.h"

@@ -1,6 +1,6 @@
-// Procedural textures: wood planks, painted hull panels, metal sheen, pig skin, the star tile (the nebula
-// is a colour function the backdrop mesh samples), the portal swirl, particle sprites and the screen panel.
-// Everything is seeded, so every build paints the same pixels.
+// Procedural textures: wood planks, painted hull panels, metal sheen, pig skin, the star tile (the
+// nebula is a colour function the backdrop mesh samples), the portal swirl, particle sprites and
+// the screen panel. Everything is seeded, so every build paints the same pixels.
 #include "GameTextures.h"
 
 #include <OgreMath.h>
@@ -16,23 +16,23 @@ namespace {
 using Ogre::ColourValue;
 using TB = TextureBuilder;
 
-constexpr int crateSize = 256;
-constexpr int hullSize = 256;
-constexpr int sheenSize = 128;
-constexpr int skinSize = 128;
-constexpr int starTileSize = 1024;
-constexpr int starCount = 2600;
-constexpr int swirlSize = 256;
-constexpr int spriteSize = 64;
-constexpr int sparkSize = 32;
-constexpr int panelWidth = 64;
-constexpr int panelHeight = 256;
-constexpr int pulseWidth = 64;
-constexpr int bandsWidth = 4;
-constexpr int bandsHeight = 64;
-constexpr int bandCount = 6;
-constexpr int backingWidth = 256;
-constexpr int backingHeight = 64;
+constexpr int CRATE_SIZE_PX = 256;
+constexpr int HULL_SIZE_PX = 256;
+constexpr int SHEEN_SIZE_PX = 128;
+constexpr int SKIN_SIZE_PX = 128;
+constexpr int STAR_TILE_SIZE_PX = 1024;
+constexpr int STAR_COUNT = 2600;
+constexpr int SWIRL_SIZE_PX = 256;
+constexpr int SPRITE_SIZE_PX = 64;
+constexpr int SPARK_SIZE_PX = 32;
+constexpr int PANEL_WIDTH_PX = 64;
+constexpr int PANEL_HEIGHT_PX = 256;
+constexpr int PULSE_WIDTH_PX = 64;
+constexpr int BANDS_WIDTH_PX = 4;
+constexpr int BANDS_HEIGHT_PX = 64;
+constexpr int BAND_COUNT = 6;
+constexpr int BACKING_WIDTH_PX = 256;
+constexpr int BACKING_HEIGHT_PX = 64;
 
 ColourValue mix(const ColourValue& a, const ColourValue& b, float t)
 {
@@ -40,7 +40,8 @@ ColourValue mix(const ColourValue& a, const ColourValue& b, float t)
     return a * (1 - t) + b * t;
 }
 
-// One board: `along` runs with the grain, `across` over its width in [0,1]; `seed` makes every board different.
+// One board: `along` runs with the grain, `across` over its width in [0,1]; `seed` makes every
+// board different.
 ColourValue woodAt(float along, float across, unsigned seed)
 {
     const ColourValue light(0.72f, 0.52f, 0.30f), dark(0.45f, 0.29f, 0.15f);
@@ -58,19 +59,19 @@ ColourValue woodAt(float along, float across, unsigned seed)
 
 TB crate()
 {
-    TB t(crateSize, crateSize);
+    TB t(CRATE_SIZE_PX, CRATE_SIZE_PX);
     const float frame = 30;  // board width of the outer frame, pixels
     const float braceHalf = 15;
     const int planks = 4;
-    const float inner = crateSize - 2 * frame;
-    for (int y = 0; y < crateSize; ++y)
-        for (int x = 0; x < crateSize; ++x) {
+    const float inner = CRATE_SIZE_PX - 2 * frame;
+    for (int y = 0; y < CRATE_SIZE_PX; ++y) {
+        for (int x = 0; x < CRATE_SIZE_PX; ++x) {
             const float fx = x + 0.5f, fy = y + 0.5f;
             ColourValue c;
-            if (fy < frame || fy > crateSize - frame)
-                c = woodAt(fx, std::fmod(fy, crateSize - frame) / frame, fy < frame ? 1 : 2);
-            else if (fx < frame || fx > crateSize - frame)
-                c = woodAt(fy, std::fmod(fx, crateSize - frame) / frame, fx < frame ? 3 : 4);
+            if (fy < frame || fy > CRATE_SIZE_PX - frame)
+                c = woodAt(fx, std::fmod(fy, CRATE_SIZE_PX - frame) / frame, fy < frame ? 1 : 2);
+            else if (fx < frame || fx > CRATE_SIZE_PX - frame)
+                c = woodAt(fy, std::fmod(fx, CRATE_SIZE_PX - frame) / frame, fx < frame ? 3 : 4);
             else {
                 // Diagonal brace over vertical planks.
                 const float d = (fx - frame + fy - frame - inner) / std::sqrt(2.0f);
@@ -81,100 +82,111 @@ TB crate()
                     const int index = std::min(planks - 1, int(p));
                     c = woodAt(fy, p - index, 10 + index) * 0.85f;
                     // Shadow cast by the brace on the planks.
-                    if (std::fabs(d) < braceHalf + 4)
-                        c *= 0.6f;
+                    if (std::fabs(d) < braceHalf + 4) c *= 0.6f;
                 }
             }
             c.a = 1;
             t.at(x, y) = c;
         }
+    }
     // Nail heads on the frame corners and brace ends.
-    for (float nx : {frame / 2, crateSize - frame / 2})
-        for (float ny : {frame / 2, crateSize - frame / 2})
+    for (float nx : {frame / 2, CRATE_SIZE_PX - frame / 2}) {
+        for (float ny : {frame / 2, CRATE_SIZE_PX - frame / 2}) {
             for (float dx : {-6.0f, 6.0f}) {
                 t.addSpot(nx + dx, ny, 1.6f, ColourValue(-0.5f, -0.5f, -0.5f, 0));
                 t.addSpot(nx + dx - 0.6f, ny - 0.6f, 0.8f, ColourValue(0.35f, 0.35f, 0.35f, 0));
             }
+        }
+    }
     return t;
 }
 
 TB hull()
 {
-    // u runs round the fuselage (a quarter turn is the spine), v along it; panel lines on a staggered grid.
-    TB t(hullSize, hullSize);
-    const ColourValue paint(0.80f, 0.82f, 0.86f), stripe(0.85f, 0.30f, 0.10f), line(0.35f, 0.37f, 0.42f);
+    // u runs round the fuselage (a quarter turn is the spine), v along it; panel lines on a
+    // staggered grid.
+    TB t(HULL_SIZE_PX, HULL_SIZE_PX);
+    const ColourValue paint(0.80f, 0.82f, 0.86f), stripe(0.85f, 0.30f, 0.10f),
+        line(0.35f, 0.37f, 0.42f);
     const int rowHeight = 32, columnWidth = 64;
-    for (int y = 0; y < hullSize; ++y)
-        for (int x = 0; x < hullSize; ++x) {
+    for (int y = 0; y < HULL_SIZE_PX; ++y) {
+        for (int x = 0; x < HULL_SIZE_PX; ++x) {
             const int row = y / rowHeight;
             const int shifted = x + (row % 2) * columnWidth / 2;
             const int column = shifted / columnWidth;
-            const float u = (x + 0.5f) / hullSize;
+            const float u = (x + 0.5f) / HULL_SIZE_PX;
             ColourValue c = paint * (0.93f + 0.07f * TB::hash(unsigned(row * 17 + column), 5));
             const float spine = std::fabs(u - 0.25f);
             if (spine < 0.035f)
                 c = stripe;
             else if (spine < 0.045f)
                 c = ColourValue(0.15f, 0.15f, 0.18f);
-            c *= 0.92f + 0.08f * TB::fractal(u, (y + 0.5f) / hullSize, 8, 3, 9);
-            if (y % rowHeight == 0 || shifted % columnWidth == 0)
-                c = mix(c, line, 0.8f);
+            c *= 0.92f + 0.08f * TB::fractal(u, (y + 0.5f) / HULL_SIZE_PX, 8, 3, 9);
+            if (y % rowHeight == 0 || shifted % columnWidth == 0) c = mix(c, line, 0.8f);
             c.a = 1;
             t.at(x, y) = c;
         }
+    }
     // Rivets along the seams.
-    for (int y = rowHeight / 2; y < hullSize; y += rowHeight)
-        for (int x = 4; x < hullSize; x += 16)
-            t.addSpot(float(x), float(y - rowHeight / 2 + 3), 0.7f, ColourValue(-0.25f, -0.25f, -0.25f, 0));
+    for (int y = rowHeight / 2; y < HULL_SIZE_PX; y += rowHeight) {
+        for (int x = 4; x < HULL_SIZE_PX; x += 16)
+            t.addSpot(float(x), float(y - rowHeight / 2 + 3), 0.7f,
+                      ColourValue(-0.25f, -0.25f, -0.25f, 0));
+    }
     return t;
 }
 
 TB sheen()
 {
-    // A sky-over-ground reflection for spherical environment mapping: reads as polished metal from any side.
-    TB t(sheenSize, sheenSize);
-    const ColourValue sky(0.85f, 0.9f, 1.0f), horizon(0.45f, 0.5f, 0.6f), ground(0.12f, 0.11f, 0.13f);
-    for (int y = 0; y < sheenSize; ++y)
-        for (int x = 0; x < sheenSize; ++x) {
-            const float v = (y + 0.5f) / sheenSize;
-            ColourValue c = v < 0.5f ? mix(sky, horizon, v * 2) : mix(horizon, ground, (v - 0.5f) * 2.2f);
+    // A sky-over-ground reflection for spherical environment mapping: polished metal from any side.
+    TB t(SHEEN_SIZE_PX, SHEEN_SIZE_PX);
+    const ColourValue sky(0.85f, 0.9f, 1.0f), horizon(0.45f, 0.5f, 0.6f),
+        ground(0.12f, 0.11f, 0.13f);
+    for (int y = 0; y < SHEEN_SIZE_PX; ++y) {
+        for (int x = 0; x < SHEEN_SIZE_PX; ++x) {
+            const float v = (y + 0.5f) / SHEEN_SIZE_PX;
+            ColourValue c =
+                v < 0.5f ? mix(sky, horizon, v * 2) : mix(horizon, ground, (v - 0.5f) * 2.2f);
             const float band = std::exp(-std::pow((v - 0.5f) * 18, 2.0f));
             c += ColourValue(0.35f, 0.35f, 0.35f) * band;
-            c *= 0.9f + 0.2f * TB::fractal((x + 0.5f) / sheenSize, v, 4, 3, 21);
+            c *= 0.9f + 0.2f * TB::fractal((x + 0.5f) / SHEEN_SIZE_PX, v, 4, 3, 21);
             c.a = 1;
             t.at(x, y) = c;
         }
-    t.addSpot(sheenSize * 0.3f, sheenSize * 0.25f, sheenSize * 0.08f, ColourValue(0.8f, 0.8f, 0.8f, 0));
+    }
+    t.addSpot(SHEEN_SIZE_PX * 0.3f, SHEEN_SIZE_PX * 0.25f, SHEEN_SIZE_PX * 0.08f,
+              ColourValue(0.8f, 0.8f, 0.8f, 0));
     return t;
 }
 
 TB pigSkin()
 {
-    TB t(skinSize, skinSize);
+    TB t(SKIN_SIZE_PX, SKIN_SIZE_PX);
     const ColourValue pink(1.0f, 0.70f, 0.72f), flush(0.93f, 0.55f, 0.60f);
-    for (int y = 0; y < skinSize; ++y)
-        for (int x = 0; x < skinSize; ++x) {
-            const float u = (x + 0.5f) / skinSize, v = (y + 0.5f) / skinSize;
+    for (int y = 0; y < SKIN_SIZE_PX; ++y) {
+        for (int x = 0; x < SKIN_SIZE_PX; ++x) {
+            const float u = (x + 0.5f) / SKIN_SIZE_PX, v = (y + 0.5f) / SKIN_SIZE_PX;
             ColourValue c = mix(pink, flush, TB::fractal(u, v, 4, 4, 31) * 0.9f - 0.15f);
             c *= 0.96f + 0.06f * TB::noise(u * 64, v * 64, 64, 64, 33);  // skin pores
             c.a = 1;
             t.at(x, y) = c;
         }
+    }
     return t;
 }
 
 TB starTile()
 {
-    TB t(starTileSize, starTileSize, ColourValue(0, 0, 0, 1));
+    TB t(STAR_TILE_SIZE_PX, STAR_TILE_SIZE_PX, ColourValue(0, 0, 0, 1));
     const unsigned seed = 41;
-    for (int i = 0; i < starCount; ++i) {
-        const float x = TB::hash(unsigned(i * 4), seed) * starTileSize;
-        const float y = TB::hash(unsigned(i * 4 + 1), seed) * starTileSize;
+    for (int i = 0; i < STAR_COUNT; ++i) {
+        const float x = TB::hash(unsigned(i * 4), seed) * STAR_TILE_SIZE_PX;
+        const float y = TB::hash(unsigned(i * 4 + 1), seed) * STAR_TILE_SIZE_PX;
         const float brightness = std::pow(TB::hash(unsigned(i * 4 + 2), seed), 3.0f);
         const float hue = TB::hash(unsigned(i * 4 + 3), seed);
-        const ColourValue tint = hue < 0.3f ? ColourValue(0.75f, 0.85f, 1.0f)
-                               : hue < 0.5f ? ColourValue(1.0f, 0.9f, 0.7f)
-                                            : ColourValue(1.0f, 1.0f, 1.0f);
+        const ColourValue tint = hue < 0.3f   ? ColourValue(0.75f, 0.85f, 1.0f)
+                                 : hue < 0.5f ? ColourValue(1.0f, 0.9f, 0.7f)
+                                              : ColourValue(1.0f, 1.0f, 1.0f);
         const float radius = 0.55f + 1.1f * brightness;
         t.addSpot(x, y, radius, tint * (0.35f + 1.6f * brightness));
     }
@@ -183,83 +195,95 @@ TB starTile()
 
 TB swirl()
 {
-    TB t(swirlSize, swirlSize);
+    TB t(SWIRL_SIZE_PX, SWIRL_SIZE_PX);
     const ColourValue deep(0.05f, 0.10f, 0.45f), bright(0.35f, 0.85f, 1.0f);
-    for (int y = 0; y < swirlSize; ++y)
-        for (int x = 0; x < swirlSize; ++x) {
-            const float dx = (x + 0.5f) / swirlSize * 2 - 1, dy = (y + 0.5f) / swirlSize * 2 - 1;
+    for (int y = 0; y < SWIRL_SIZE_PX; ++y) {
+        for (int x = 0; x < SWIRL_SIZE_PX; ++x) {
+            const float dx = (x + 0.5f) / SWIRL_SIZE_PX * 2 - 1,
+                        dy = (y + 0.5f) / SWIRL_SIZE_PX * 2 - 1;
             const float r = std::sqrt(dx * dx + dy * dy);
             const float angle = std::atan2(dy, dx);
             const float arms = 0.5f + 0.5f * std::sin(angle * 4 + std::log(r + 0.02f) * 7.0f);
-            const float grain = TB::fractal((angle + Ogre::Math::PI) / Ogre::Math::TWO_PI, r, 6, 4, 61);
+            const float grain =
+                TB::fractal((angle + Ogre::Math::PI) / Ogre::Math::TWO_PI, r, 6, 4, 61);
             const float glow = std::pow(arms, 2.0f) * (0.5f + grain) + std::exp(-r * r * 18) * 1.5f;
             const float rim = std::clamp((1.0f - r) * 10.0f, 0.0f, 1.0f);
             ColourValue c = mix(deep, bright, glow * 0.8f) * (glow * rim * 0.55f);
             c.a = rim;
             t.at(x, y) = c;
         }
+    }
     return t;
 }
 
 TB sprite(float softness, float noisiness, unsigned seed)
 {
     // White, so the particle colour alone tints it; alpha follows brightness for either blend mode.
-    TB t(spriteSize, spriteSize);
-    for (int y = 0; y < spriteSize; ++y)
-        for (int x = 0; x < spriteSize; ++x) {
-            const float dx = (x + 0.5f) / spriteSize * 2 - 1, dy = (y + 0.5f) / spriteSize * 2 - 1;
+    TB t(SPRITE_SIZE_PX, SPRITE_SIZE_PX);
+    for (int y = 0; y < SPRITE_SIZE_PX; ++y) {
+        for (int x = 0; x < SPRITE_SIZE_PX; ++x) {
+            const float dx = (x + 0.5f) / SPRITE_SIZE_PX * 2 - 1,
+                        dy = (y + 0.5f) / SPRITE_SIZE_PX * 2 - 1;
             const float r = std::sqrt(dx * dx + dy * dy);
             float value = std::clamp(1 - r, 0.0f, 1.0f);
             value = std::pow(value, softness);
-            value *= 1 - noisiness + noisiness * TB::fractal((x + 0.5f) / spriteSize, (y + 0.5f) / spriteSize, 4, 3, seed) * 1.6f;
+            value *= 1 - noisiness +
+                     noisiness *
+                         TB::fractal((x + 0.5f) / SPRITE_SIZE_PX, (y + 0.5f) / SPRITE_SIZE_PX, 4, 3,
+                                     seed) *
+                         1.6f;
             value = std::clamp(value, 0.0f, 1.0f);
             t.at(x, y) = ColourValue(value, value, value, value);
         }
+    }
     return t;
 }
 
 TB spark()
 {
-    TB t(sparkSize, sparkSize, ColourValue(0, 0, 0, 0));
-    const float c = sparkSize / 2.0f;
-    for (int y = 0; y < sparkSize; ++y)
-        for (int x = 0; x < sparkSize; ++x) {
+    TB t(SPARK_SIZE_PX, SPARK_SIZE_PX, ColourValue(0, 0, 0, 0));
+    const float c = SPARK_SIZE_PX / 2.0f;
+    for (int y = 0; y < SPARK_SIZE_PX; ++y) {
+        for (int x = 0; x < SPARK_SIZE_PX; ++x) {
             const float dx = std::fabs(x + 0.5f - c) / c, dy = std::fabs(y + 0.5f - c) / c;
             const float core = std::exp(-(dx * dx + dy * dy) * 14);
             const float rays = std::exp(-dx * 30) * (1 - dy) + std::exp(-dy * 30) * (1 - dx);
             const float v = std::clamp(core + 0.6f * rays, 0.0f, 1.0f);
             t.at(x, y) = ColourValue(v, v, v, v);
         }
+    }
     return t;
 }
 
 TB screenPanel()
 {
-    // Dark glass with a lit rule along the top and bottom edges; stretched over the title and controls panels.
-    TB t(panelWidth, panelHeight);
+    // Dark glass with a lit rule along the top and bottom edges; stretched over the title and
+    // controls panels.
+    TB t(PANEL_WIDTH_PX, PANEL_HEIGHT_PX);
     const ColourValue top(0.05f, 0.09f, 0.18f, 0.86f), bottom(0.01f, 0.02f, 0.06f, 0.86f);
     const ColourValue rule(0.35f, 0.75f, 1.0f, 0.95f);
-    for (int y = 0; y < panelHeight; ++y)
-        for (int x = 0; x < panelWidth; ++x) {
-            const float v = (y + 0.5f) / panelHeight;
+    for (int y = 0; y < PANEL_HEIGHT_PX; ++y) {
+        for (int x = 0; x < PANEL_WIDTH_PX; ++x) {
+            const float v = (y + 0.5f) / PANEL_HEIGHT_PX;
             ColourValue c = mix(top, bottom, v);
-            const float edge = std::min(y, panelHeight - 1 - y);
+            const float edge = std::min(y, PANEL_HEIGHT_PX - 1 - y);
             if (edge < 2)
                 c = rule;
             else if (edge < 6)
                 c = mix(c, rule, 0.25f);
             t.at(x, y) = c;
         }
+    }
     return t;
 }
 
 TB markerPulse()
 {
-    // One beat of an open marker's glow along u: the marker samples a single point of it as it scrolls by.
-    TB t(pulseWidth, 1);
+    // One beat of an open marker's glow along u; the marker samples one point of it, scrolling.
+    TB t(PULSE_WIDTH_PX, 1);
     const ColourValue glow(0.5f, 0.22f, 0.12f);
-    for (int x = 0; x < pulseWidth; ++x) {
-        const float beat = 0.5f - 0.5f * std::cos(Ogre::Math::TWO_PI * (x + 0.5f) / pulseWidth);
+    for (int x = 0; x < PULSE_WIDTH_PX; ++x) {
+        const float beat = 0.5f - 0.5f * std::cos(Ogre::Math::TWO_PI * (x + 0.5f) / PULSE_WIDTH_PX);
         ColourValue c = glow * beat;
         c.a = 1;
         t.at(x, 0) = c;
@@ -269,32 +293,32 @@ TB markerPulse()
 
 TB markerBands()
 {
-    // Dark latitude lines for a visited marker, a different surface from an open marker's even glow, so the two
-    // differ in pattern as well as in colour and brightness.
-    TB t(bandsWidth, bandsHeight);
-    for (int y = 0; y < bandsHeight; ++y) {
-        const float phase = (y + 0.5f) / bandsHeight * bandCount;
+    // Dark latitude lines for a visited marker, a different surface from an open marker's even
+    // glow, so the two differ in pattern as well as in colour and brightness.
+    TB t(BANDS_WIDTH_PX, BANDS_HEIGHT_PX);
+    for (int y = 0; y < BANDS_HEIGHT_PX; ++y) {
+        const float phase = (y + 0.5f) / BANDS_HEIGHT_PX * BAND_COUNT;
         const float line = std::pow(0.5f + 0.5f * std::cos(Ogre::Math::TWO_PI * phase), 16.0f);
         const float value = 1.0f - 0.4f * line;
-        for (int x = 0; x < bandsWidth; ++x) t.at(x, y) = ColourValue(value, value, value, 1);
+        for (int x = 0; x < BANDS_WIDTH_PX; ++x) t.at(x, y) = ColourValue(value, value, value, 1);
     }
     return t;
 }
 
 TB messageBacking()
 {
-    // A dark band behind the HUD messages, opaque enough to read light text over the ring or the pig, soft at
-    // its ends and edges so it does not read as a box.
-    TB t(backingWidth, backingHeight);
+    // A dark band behind the HUD messages, opaque enough to read light text over the ring or the
+    // pig, soft at its ends and edges so it does not read as a box.
+    TB t(BACKING_WIDTH_PX, BACKING_HEIGHT_PX);
     const ColourValue shade(0.01f, 0.02f, 0.05f);
     const float peakAlpha = 0.72f;
     auto ramp = [](float distanceFromEdge, float width) {
         const float f = std::clamp(distanceFromEdge / width, 0.0f, 1.0f);
         return f * f * (3 - 2 * f);
     };
-    for (int y = 0; y < backingHeight; ++y) {
-        for (int x = 0; x < backingWidth; ++x) {
-            const float u = (x + 0.5f) / backingWidth, v = (y + 0.5f) / backingHeight;
+    for (int y = 0; y < BACKING_HEIGHT_PX; ++y) {
+        for (int x = 0; x < BACKING_WIDTH_PX; ++x) {
+            const float u = (x + 0.5f) / BACKING_WIDTH_PX, v = (y + 0.5f) / BACKING_HEIGHT_PX;
             ColourValue c = shade;
             c.a = peakAlpha * ramp(std::min(u, 1 - u), 0.2f) * ramp(std::min(v, 1 - v), 0.3f);
             t.at(x, y) = c;
@@ -307,7 +331,8 @@ TB messageBacking()
 
 ColourValue nebulaAt(const Ogre::Vector3& direction)
 {
-    const ColourValue violet(0.22f, 0.08f, 0.32f), teal(0.04f, 0.18f, 0.26f), ember(0.30f, 0.10f, 0.06f);
+    const ColourValue violet(0.22f, 0.08f, 0.32f), teal(0.04f, 0.18f, 0.26f),
+        ember(0.30f, 0.10f, 0.06f);
     const float cloud = std::pow(TB::fractal(direction, 1.2f, 6, 51), 2.2f);
     const float hue = TB::fractal(direction, 0.9f, 3, 57);
     const float wisps = std::pow(TB::fractal(direction, 2.4f, 5, 59), 3.0f);

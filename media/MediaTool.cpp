@@ -21,10 +21,14 @@ void writeMeshes(const std::filesystem::path& folder)
 {
     using namespace media;
     const std::pair<const char*, MeshBuilder (*)()> table[] = {
-        {CRATE_MESH, meshes::crate},           {RING_MESH, meshes::greatRing},
-        {MARKER_MESH, meshes::marker},         {STARGATE1_MESH, meshes::stargateInner},
-        {STARGATE2_MESH, meshes::stargateOuter}, {PORTAL_MESH, meshes::portal},
-        {BACKDROP_MESH, meshes::backdrop},     {SHIP_MESH, meshes::fighter},
+        {CRATE_MESH, meshes::crate},
+        {RING_MESH, meshes::greatRing},
+        {MARKER_MESH, meshes::marker},
+        {STARGATE1_MESH, meshes::stargateInner},
+        {STARGATE2_MESH, meshes::stargateOuter},
+        {PORTAL_MESH, meshes::portal},
+        {BACKDROP_MESH, meshes::backdrop},
+        {SHIP_MESH, meshes::fighter},
         {PIG_MESH, meshes::pig},
     };
     for (const auto& [name, build] : table) {

@@ -1,5 +1,6 @@
 // Collects triangles part by part (one part per material) and writes them as an OGRE mesh
-// with exact bounds. Triangles are wound to agree with their vertex normals, so shape code only has to get normals right.
+// with exact bounds. Triangles are wound to agree with their vertex normals, so shape code only has
+// to get normals right.
 #pragma once
 
 #include <OgreColourValue.h>
@@ -14,11 +15,13 @@ class MeshBuilder {
 public:
     // Every following vertex and triangle belongs to a new part drawn with this material.
     void beginPart(const std::string& material);
-    unsigned vertex(const Ogre::Vector3& position, const Ogre::Vector3& normal, const Ogre::Vector2& uv);
-    // Gives a vertex of the current part a colour; a part with any coloured vertex is written with a diffuse
-    // channel (unset vertices white), so unlit materials can use `diffuse vertexcolour` instead of a texture.
+    unsigned vertex(const Ogre::Vector3& position, const Ogre::Vector3& normal,
+                    const Ogre::Vector2& uv);
+    // Gives a vertex of the current part a colour; a part with any coloured vertex is written with
+    // a diffuse channel (unset vertices white), so unlit materials can use `diffuse vertexcolour`
+    // instead of a texture.
     void colour(unsigned vertex, const Ogre::ColourValue& colour);
-    // The current part's vertices so far, and one's position, for painting them after a shape is made.
+    // The current part's vertices so far, and one's position, to paint them once a shape is made.
     unsigned vertexCount() const;
     const Ogre::Vector3& position(unsigned vertex) const;
     void triangle(unsigned a, unsigned b, unsigned c);

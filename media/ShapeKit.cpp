@@ -1,4 +1,5 @@
-// Shapes are sampled on regular grids; finite differences give the normals, so any smooth parametric form works.
+// Shapes are sampled on regular grids; finite differences give the normals, so any smooth
+// parametric form works.
 #include "ShapeKit.h"
 
 #include <OgreMath.h>
@@ -11,7 +12,7 @@ namespace shapes {
 
 namespace {
 
-constexpr float derivativeStep = 1e-3f;  // parameter step for the finite-difference normals
+constexpr float DERIVATIVE_STEP = 1e-3f;  // parameter step for the finite-difference normals
 
 float signedPower(float value, float exponent)
 {
@@ -26,8 +27,8 @@ Ogre::Vector3 anyPerpendicular(const Ogre::Vector3& d)
 
 }  // namespace
 
-void surface(MeshBuilder& mesh, int uSegments, int vSegments, const SurfaceFn& at, const Ogre::Vector2& uvRepeat,
-             bool inward)
+void surface(MeshBuilder& mesh, int uSegments, int vSegments, const SurfaceFn& at,
+             const Ogre::Vector2& uvRepeat, bool inward)
 {
     const int columns = uSegments + 1;
     std::vector<Ogre::Vector3> points;
@@ -37,18 +38,18 @@ void surface(MeshBuilder& mesh, int uSegments, int vSegments, const SurfaceFn& a
 
     for (int j = 0; j <= vSegments; ++j) {
         const float v = float(j) / vSegments;
-        // Derivatives are taken slightly inside the range, so pinched ends (poles, noses) still get a normal.
-        const float vd = std::clamp(v, 2 * derivativeStep, 1 - 2 * derivativeStep);
+        // Derivatives are taken slightly inside the range, so pinched ends (poles, noses) still
+        // get a normal.
+        const float vd = std::clamp(v, 2 * DERIVATIVE_STEP, 1 - 2 * DERIVATIVE_STEP);
         Ogre::Vector3 centre = Ogre::Vector3::ZERO;
         for (int i = 0; i <= uSegments; ++i) {
             const float u = float(i) / uSegments;
             const Ogre::Vector3 p = at(u, v);
-            const Ogre::Vector3 du = at(u + derivativeStep, vd) - at(u - derivativeStep, vd);
-            const Ogre::Vector3 dv = at(u, vd + derivativeStep) - at(u, vd - derivativeStep);
+            const Ogre::Vector3 du = at(u + DERIVATIVE_STEP, vd) - at(u - DERIVATIVE_STEP, vd);
+            const Ogre::Vector3 dv = at(u, vd + DERIVATIVE_STEP) - at(u, vd - DERIVATIVE_STEP);
             points.push_back(p);
             normals.push_back(du.crossProduct(dv).normalisedCopy());
-            if (i < uSegments)
-                centre += p / float(uSegments);
+            if (i < uSegments) centre += p / float(uSegments);
         }
         ringCentres.push_back(centre);
         for (int i = 0; i <= uSegments; ++i) {
@@ -59,20 +60,23 @@ void surface(MeshBuilder& mesh, int uSegments, int vSegments, const SurfaceFn& a
     const float sign = ((vote >= 0) != inward) ? 1.0f : -1.0f;
 
     std::vector<unsigned> ids;
-    for (int j = 0; j <= vSegments; ++j)
+    for (int j = 0; j <= vSegments; ++j) {
         for (int i = 0; i <= uSegments; ++i) {
             const int k = j * columns + i;
             Ogre::Vector3 n = normals[k] * sign;
             if (n.isZeroLength())
                 n = (points[k] - ringCentres[j]).normalisedCopy() * (inward ? -1.0f : 1.0f);
             ids.push_back(mesh.vertex(points[k], n,
-                                      Ogre::Vector2(uvRepeat.x * i / uSegments, uvRepeat.y * (1.0f - float(j) / vSegments))));
+                                      Ogre::Vector2(uvRepeat.x * i / uSegments,
+                                                    uvRepeat.y * (1.0f - float(j) / vSegments))));
         }
-    for (int j = 0; j < vSegments; ++j)
+    }
+    for (int j = 0; j < vSegments; ++j) {
         for (int i = 0; i < uSegments; ++i) {
             const int k = j * columns + i;
             mesh.quad(ids[k], ids[k + 1], ids[k + 1 + columns], ids[k + columns]);
         }
+    }
 }
 
 void cubeSphere(MeshBuilder& mesh, float radius, int segments, bool inward)
@@ -92,8 +96,8 @@ void cubeSphere(MeshBuilder& mesh, float radius, int segments, bool inward)
         for (int j = 0; j <= segments; ++j) {
             for (int i = 0; i <= segments; ++i) {
                 const float u = float(i) / segments, v = float(j) / segments;
-                // Equal angles across the face rather than equal steps on the cube's flat side, which would
-                // crowd the cells towards the corners.
+                // Equal angles across the face rather than equal steps on the cube's flat side,
+                // which would crowd the cells towards the corners.
                 const float a = std::tan((u * 2 - 1) * Ogre::Math::PI / 4);
                 const float b = std::tan((v * 2 - 1) * Ogre::Math::PI / 4);
                 const Ogre::Vector3 direction = (out + alongU * a + alongV * b).normalisedCopy();
@@ -110,9 +114,9 @@ void cubeSphere(MeshBuilder& mesh, float radius, int segments, bool inward)
     }
 }
 
-void ellipsoid(MeshBuilder& mesh, const Ogre::Vector3& centre, const Ogre::Vector3& radii, int uSegments,
-               int vSegments, const Ogre::Quaternion& turn, float squareness, const Ogre::Vector2& uvRepeat,
-               bool inward)
+void ellipsoid(MeshBuilder& mesh, const Ogre::Vector3& centre, const Ogre::Vector3& radii,
+               int uSegments, int vSegments, const Ogre::Quaternion& turn, float squareness,
+               const Ogre::Vector2& uvRepeat, bool inward)
 {
     surface(
         mesh, uSegments, vSegments,
@@ -128,8 +132,9 @@ void ellipsoid(MeshBuilder& mesh, const Ogre::Vector3& centre, const Ogre::Vecto
         uvRepeat, inward);
 }
 
-void torus(MeshBuilder& mesh, const Ogre::Vector3& axis, float majorRadius, const Ogre::Vector2& tubeRadii,
-           int majorSegments, int tubeSegments, const Ogre::Vector2& uvRepeat)
+void torus(MeshBuilder& mesh, const Ogre::Vector3& axis, float majorRadius,
+           const Ogre::Vector2& tubeRadii, int majorSegments, int tubeSegments,
+           const Ogre::Vector2& uvRepeat)
 {
     const Ogre::Vector3 a = axis.normalisedCopy();
     const Ogre::Vector3 e1 = anyPerpendicular(a);
@@ -140,17 +145,18 @@ void torus(MeshBuilder& mesh, const Ogre::Vector3& axis, float majorRadius, cons
             const float major = Ogre::Math::TWO_PI * v;
             const float minor = Ogre::Math::TWO_PI * u;
             const Ogre::Vector3 radial = e1 * std::cos(major) + e2 * std::sin(major);
-            return radial * (majorRadius + tubeRadii.x * std::cos(minor)) + a * (tubeRadii.y * std::sin(minor));
+            return radial * (majorRadius + tubeRadii.x * std::cos(minor)) +
+                   a * (tubeRadii.y * std::sin(minor));
         },
         uvRepeat);
 }
 
-void tube(MeshBuilder& mesh, const PathFn& path, const RadiusFn& radius, int uSegments, int vSegments, bool capStart,
-          bool capEnd, const Ogre::Vector2& uvRepeat)
+void tube(MeshBuilder& mesh, const PathFn& path, const RadiusFn& radius, int uSegments,
+          int vSegments, bool capStart, bool capEnd, const Ogre::Vector2& uvRepeat)
 {
     auto tangent = [&](float v) {
-        const float a = std::max(0.0f, v - derivativeStep);
-        const float b = std::min(1.0f, v + derivativeStep);
+        const float a = std::max(0.0f, v - DERIVATIVE_STEP);
+        const float b = std::min(1.0f, v + DERIVATIVE_STEP);
         return (path(b) - path(a)).normalisedCopy();
     };
     // One fixed reference keeps the cross-section frames from twisting between samples.
@@ -158,8 +164,7 @@ void tube(MeshBuilder& mesh, const PathFn& path, const RadiusFn& radius, int uSe
     auto frame = [&](float v, Ogre::Vector3& side, Ogre::Vector3& up) {
         const Ogre::Vector3 t = tangent(v);
         side = t.crossProduct(reference);
-        if (side.squaredLength() < 1e-6f)
-            side = anyPerpendicular(t);
+        if (side.squaredLength() < 1e-6f) side = anyPerpendicular(t);
         side.normalise();
         up = side.crossProduct(t);
     };
@@ -173,13 +178,12 @@ void tube(MeshBuilder& mesh, const PathFn& path, const RadiusFn& radius, int uSe
             return path(vc) + (side * std::cos(angle) + up * std::sin(angle)) * radius(vc);
         },
         uvRepeat);
-    if (capStart)
-        disc(mesh, path(0.0f), -tangent(0.0f), radius(0.0f), uSegments);
-    if (capEnd)
-        disc(mesh, path(1.0f), tangent(1.0f), radius(1.0f), uSegments);
+    if (capStart) disc(mesh, path(0.0f), -tangent(0.0f), radius(0.0f), uSegments);
+    if (capEnd) disc(mesh, path(1.0f), tangent(1.0f), radius(1.0f), uSegments);
 }
 
-void disc(MeshBuilder& mesh, const Ogre::Vector3& centre, const Ogre::Vector3& normal, float radius, int segments)
+void disc(MeshBuilder& mesh, const Ogre::Vector3& centre, const Ogre::Vector3& normal, float radius,
+          int segments)
 {
     const Ogre::Vector3 n = normal.normalisedCopy();
     const Ogre::Vector3 e1 = anyPerpendicular(n);
@@ -189,42 +193,43 @@ void disc(MeshBuilder& mesh, const Ogre::Vector3& centre, const Ogre::Vector3& n
     for (int i = 0; i <= segments; ++i) {
         const float angle = Ogre::Math::TWO_PI * i / segments;
         const float c = std::cos(angle), s = std::sin(angle);
-        rim.push_back(mesh.vertex(centre + (e1 * c + e2 * s) * radius, n, Ogre::Vector2(0.5f + 0.5f * c, 0.5f - 0.5f * s)));
+        rim.push_back(mesh.vertex(centre + (e1 * c + e2 * s) * radius, n,
+                                  Ogre::Vector2(0.5f + 0.5f * c, 0.5f - 0.5f * s)));
     }
-    for (int i = 0; i < segments; ++i)
-        mesh.triangle(middle, rim[i], rim[i + 1]);
+    for (int i = 0; i < segments; ++i) mesh.triangle(middle, rim[i], rim[i + 1]);
 }
 
-void slab(MeshBuilder& mesh, const Ogre::Vector3& origin, const Ogre::Vector3& axisU, const Ogre::Vector3& axisV,
-          const std::vector<Ogre::Vector2>& outline, float thickness, float uvScale)
+void slab(MeshBuilder& mesh, const Ogre::Vector3& origin, const Ogre::Vector3& axisU,
+          const Ogre::Vector3& axisV, const std::vector<Ogre::Vector2>& outline, float thickness,
+          float uvScale)
 {
     const Ogre::Vector3 u = axisU.normalisedCopy();
     const Ogre::Vector3 v = axisV.normalisedCopy();
     const Ogre::Vector3 n = u.crossProduct(v).normalisedCopy();
-    auto place = [&](const Ogre::Vector2& p, float side) { return origin + u * p.x + v * p.y + n * (side * thickness / 2); };
+    auto place = [&](const Ogre::Vector2& p, float side) {
+        return origin + u * p.x + v * p.y + n * (side * thickness / 2);
+    };
     const size_t count = outline.size();
 
     for (float side : {1.0f, -1.0f}) {
         std::vector<unsigned> ids;
         for (const Ogre::Vector2& p : outline)
             ids.push_back(mesh.vertex(place(p, side), n * side, p * uvScale));
-        for (size_t i = 1; i + 1 < count; ++i)
-            mesh.triangle(ids[0], ids[i], ids[i + 1]);
+        for (size_t i = 1; i + 1 < count; ++i) mesh.triangle(ids[0], ids[i], ids[i + 1]);
     }
     Ogre::Vector2 middle = Ogre::Vector2::ZERO;
-    for (const Ogre::Vector2& p : outline)
-        middle += p / float(count);
+    for (const Ogre::Vector2& p : outline) middle += p / float(count);
     for (size_t i = 0; i < count; ++i) {
         const Ogre::Vector2& a = outline[i];
         const Ogre::Vector2& b = outline[(i + 1) % count];
         Ogre::Vector2 edgeNormal(b.y - a.y, a.x - b.x);
-        if (edgeNormal.dotProduct(a - middle) < 0)
-            edgeNormal = -edgeNormal;
+        if (edgeNormal.dotProduct(a - middle) < 0) edgeNormal = -edgeNormal;
         const Ogre::Vector3 out = (u * edgeNormal.x + v * edgeNormal.y).normalisedCopy();
         const float length = (b - a).length() * uvScale;
         const unsigned a0 = mesh.vertex(place(a, 1), out, Ogre::Vector2(0, 0));
         const unsigned b0 = mesh.vertex(place(b, 1), out, Ogre::Vector2(length, 0));
-        const unsigned b1 = mesh.vertex(place(b, -1), out, Ogre::Vector2(length, thickness * uvScale));
+        const unsigned b1 =
+            mesh.vertex(place(b, -1), out, Ogre::Vector2(length, thickness * uvScale));
         const unsigned a1 = mesh.vertex(place(a, -1), out, Ogre::Vector2(0, thickness * uvScale));
         mesh.quad(a0, b0, b1, a1);
     }
@@ -232,8 +237,9 @@ void slab(MeshBuilder& mesh, const Ogre::Vector3& origin, const Ogre::Vector3& a
 
 void box(MeshBuilder& mesh, const Ogre::Vector3& centre, const Ogre::Vector3& halfSize)
 {
-    const Ogre::Vector3 axes[3] = {Ogre::Vector3::UNIT_X, Ogre::Vector3::UNIT_Y, Ogre::Vector3::UNIT_Z};
-    for (int axis = 0; axis < 3; ++axis)
+    const Ogre::Vector3 axes[3] = {Ogre::Vector3::UNIT_X, Ogre::Vector3::UNIT_Y,
+                                   Ogre::Vector3::UNIT_Z};
+    for (int axis = 0; axis < 3; ++axis) {
         for (float side : {1.0f, -1.0f}) {
             const Ogre::Vector3 n = axes[axis] * side;
             const Ogre::Vector3 s = axes[(axis + 1) % 3] * side;
@@ -246,6 +252,7 @@ void box(MeshBuilder& mesh, const Ogre::Vector3& centre, const Ogre::Vector3& ha
             const unsigned v3 = mesh.vertex(corner(-1, 1), n, Ogre::Vector2(0, 0));
             mesh.quad(v0, v1, v2, v3);
         }
+    }
 }
 
 }  // namespace shapes
