@@ -55,8 +55,12 @@ int main(int argc, char** argv)
         return 2;
     }
     const std::filesystem::path out = argv[1];
-    std::filesystem::create_directories(out / "models");
-    std::filesystem::create_directories(out / "textures");
+    // The two folders hold only what this tool writes: anything an older tool left there (a
+    // texture in another format, a mesh that is gone) would still be found by the game.
+    for (const char* folder : {"models", "textures"}) {
+        std::filesystem::remove_all(out / folder);
+        std::filesystem::create_directories(out / folder);
+    }
 
     // The engine log goes to a file only, so the build output stays readable.
     auto logs = std::make_unique<Ogre::LogManager>();
