@@ -17,6 +17,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 namespace {
 // The rim the edge pips sit on, as a share of the half screen: inside the HUD plates' corners.
@@ -113,8 +114,9 @@ void SpaceCompass::update()
     const long distance = std::lround(target.distance);
     // The pickup would take something now: only in Precision mode and with the hold free.
     const bool inReach = precision && !target.isMarker && !ship->holding && !ship->objectsInReach().empty();
-    const bool aiming = precision && ship->carryingCrate();
-    const bool onTarget = aiming && ship->markerInDeliveryRange();
+    const std::optional<MarkerSighting> aimed =
+        precision ? ship->markerInDeliveryRange() : std::optional<MarkerSighting>();
+    const bool onTarget = aimed && ship->carryingCrate();
 
     std::string text = std::string(target.isMarker ? "MARKER " : "BOX ") + std::to_string(distance);
     if (inReach) text += "  IN REACH";
@@ -123,10 +125,13 @@ void SpaceCompass::update()
     if (spot.side == ScreenPlacement::BEHIND) text = "BEHIND  " + text;
     showTarget(spot, text, inReach);
 
-    if (aiming) {
-        // Where the nose ray passes at the target's distance: lined up on the bracket, it meets it.
+    if (precision) {
+        // Where the nose ray passes: on the marker it meets, else at the target marker's distance
+        // (lined up on the bracket, it meets it), else as far as a delivery reaches.
+        const float reach = aimed ? aimed->distance
+                                  : target.isMarker ? target.distance : static_cast<float>(ship->deliveryRange);
         const Ogre::Vector3 nose = ship->shipNode->getOrientation().zAxis();
-        showAim(worldPosition(ship->shipNode) + nose * target.distance, onTarget);
+        showAim(worldPosition(ship->shipNode) + nose * reach, aimed.has_value());
     } else {
         aim->hide();
     }

@@ -11,6 +11,7 @@
 #include <OgreVector.h>
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -69,8 +70,8 @@ public:
     // Open markers on the nose ray, nearest first.
     std::vector<MarkerSighting> openMarkersAhead();
     bool withinDeliveryRange(float distance) const;
-    // The marker a delivery would serve now, or null.
-    Ogre::SceneNode* markerInDeliveryRange();
+    // The marker a delivery would serve now, if any (the delivery also needs a crate).
+    std::optional<MarkerSighting> markerInDeliveryRange();
     // A crate picked up and not yet handed over (a malus box being absorbed is no crate).
     bool carryingCrate() const;
     int openMarkerCount() const;

@@ -45,12 +45,12 @@ bool Navicella::withinDeliveryRange(float distance) const
     return distance < static_cast<float>(deliveryRange);
 }
 
-Ogre::SceneNode* Navicella::markerInDeliveryRange()
+std::optional<MarkerSighting> Navicella::markerInDeliveryRange()
 {
     for (const MarkerSighting& sighting : openMarkersAhead()) {
-        if (withinDeliveryRange(sighting.distance)) return sighting.node;
+        if (withinDeliveryRange(sighting.distance)) return sighting;
     }
-    return nullptr;
+    return std::nullopt;
 }
 
 void Navicella::tryDelivery()

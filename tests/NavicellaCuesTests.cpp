@@ -170,9 +170,10 @@ TEST_P(AimBorderTest, CueAndDeliveryAgreeAtTheDeliveryRange)
     const BorderCase& c = GetParam();
     carryCrate();
     aimAt(3, ship.deliveryRange + c.beyondUnits);
-    EXPECT_EQ(ship.markerInDeliveryRange() == node("3"), c.expected);
-    if (!c.expected) {
-        EXPECT_EQ(ship.markerInDeliveryRange(), nullptr);
+    const std::optional<MarkerSighting> aimed = ship.markerInDeliveryRange();
+    ASSERT_EQ(aimed.has_value(), c.expected);
+    if (aimed) {
+        EXPECT_EQ(aimed->node, node("3"));
     }
 
     world.mouse.hold(OIS::MB_Right);
@@ -192,7 +193,7 @@ TEST_F(RulesTest, AimMeetsOnlyOpenMarkers)
 {
     carryCrate();
     aimAt(VISITED_MARKER, 500);
-    EXPECT_EQ(ship.markerInDeliveryRange(), nullptr) << "a green marker is no target";
+    EXPECT_FALSE(ship.markerInDeliveryRange()) << "a green marker is no target";
     EXPECT_TRUE(ship.openMarkersAhead().empty());
 }
 

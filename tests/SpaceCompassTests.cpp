@@ -144,16 +144,24 @@ TEST_F(CompassTest, ReachCueLightsTheBracketOnlyWhileThePickupWouldTakeTheBox)
     EXPECT_EQ(label(), "BOX 250");
 }
 
-TEST_F(CompassTest, AimMarkShowsWhileCarryingAndLightsOnAMarkerInRange)
+TEST_F(CompassTest, AimMarkShowsInPrecisionModeAndLightsOnAMarkerInRange)
 {
-    EXPECT_FALSE(shown(media::AIM_ELEMENT)) << "nothing to aim with before a crate is carried";
-    carryCrate();
+    ship.pilotMode = ship::NAVIGATOR_MODE;
+    settledFrame();
+    EXPECT_FALSE(shown(media::AIM_ELEMENT)) << "nothing to aim with in Navigator mode";
+    ship.pilotMode = ship::PRECISION_MODE;
     aimAt(3, 1400);
     settledFrame();
     ASSERT_TRUE(shown(media::AIM_ELEMENT));
     EXPECT_EQ(borderOf(media::AIM_ELEMENT), media::INSTRUMENT_DIM_MATERIAL);
-    EXPECT_EQ(label().rfind("MARKER ", 0), 0u) << label();
 
+    // Without a crate the mark lights, but the label speaks of the box the compass points at.
+    aimAt(3, 500);
+    settledFrame();
+    EXPECT_EQ(borderOf(media::AIM_ELEMENT), media::INSTRUMENT_LIT_MATERIAL);
+    EXPECT_EQ(label().find("ON TARGET"), std::string::npos) << label();
+
+    carryCrate();
     aimAt(3, 500);
     settledFrame();
     EXPECT_EQ(borderOf(media::AIM_ELEMENT), media::INSTRUMENT_LIT_MATERIAL);
