@@ -1,12 +1,12 @@
 // The hull hides a target when the sight line from the camera to it crosses the hull's own box.
 #include "flow/SeeThroughHull.h"
 
-#include "ship/Navicella.h"
 #include "common/NodePosition.h"
 
 #include <OgreCamera.h>
 #include <OgreEntity.h>
 #include <OgreMaterialManager.h>
+#include <OgreRay.h>
 #include <OgrePass.h>
 #include <OgreSceneNode.h>
 #include <OgreSubEntity.h>
@@ -51,24 +51,29 @@ void SeeThroughHull::watch(Ogre::Entity* hull, Ogre::Camera* camera)
     }
 }
 
-void SeeThroughHull::update(const CompassTarget& target, bool precision, Ogre::SceneNode* shipNode)
+void SeeThroughHull::update(const std::vector<Ogre::Vector3>& sought, bool precision,
+                            Ogre::SceneNode* shipNode)
 {
     if (!hull) return;
-    fade(precision && target.node && hides(target, shipNode));
+    bool hidden = false;
+    if (precision) {
+        for (const Ogre::Vector3& point : sought) hidden = hidden || hides(point, shipNode);
+    }
+    fade(hidden);
 }
 
-bool SeeThroughHull::hides(const CompassTarget& target, Ogre::SceneNode* shipNode) const
+bool SeeThroughHull::hides(const Ogre::Vector3& point, Ogre::SceneNode* shipNode) const
 {
     const Ogre::Vector3 shipPosition = worldPosition(shipNode);
     const Ogre::Quaternion& orientation = shipNode->getOrientation();
-    const Ogre::Vector3 toTarget = target.position - shipPosition;
-    if (target.distance > JUST_AHEAD_UNITS || orientation.zAxis().dotProduct(toTarget) <= 0) return false;
+    const Ogre::Vector3 toPoint = point - shipPosition;
+    if (toPoint.length() > JUST_AHEAD_UNITS || orientation.zAxis().dotProduct(toPoint) <= 0) return false;
     // The sight line in the hull's own frame, against the mesh's box.
     const Ogre::Vector3 eye = camera->getDerivedPosition();
     const Ogre::Quaternion toHull = orientation.Inverse();
-    const Ogre::Ray sight(toHull * (eye - shipPosition), toHull * (target.position - eye).normalisedCopy());
+    const Ogre::Ray sight(toHull * (eye - shipPosition), toHull * (point - eye).normalisedCopy());
     const std::pair<bool, Ogre::Real> hit = sight.intersects(hull->getBoundingBox());
-    return hit.first && hit.second < eye.distance(target.position);
+    return hit.first && hit.second < eye.distance(point);
 }
 
 void SeeThroughHull::fade(bool on)

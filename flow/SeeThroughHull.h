@@ -1,13 +1,12 @@
-// Fades the ship's hull while, in Precision mode, it stands between the camera and the target
-// just ahead, so the box or marker being lined up stays in sight. The chase camera is not touched:
+// Fades the ship's hull while, in Precision mode, it stands between the camera and a box or
+// marker just ahead, so what is being lined up stays in sight. The chase camera is not touched:
 // the hull's sub-entities swap to see-through copies of their own materials and back.
 #pragma once
 
 #include <OgrePrerequisites.h>
+#include <OgreVector.h>
 
 #include <vector>
-
-struct CompassTarget;
 
 class SeeThroughHull {
 public:
@@ -17,11 +16,12 @@ public:
 
     // Makes the see-through copies of the hull's materials.
     void watch(Ogre::Entity* hull, Ogre::Camera* camera);
-    void update(const CompassTarget& target, bool precision, Ogre::SceneNode* shipNode);
+    // The world positions of what the player is after: the compass target, the marker aimed at.
+    void update(const std::vector<Ogre::Vector3>& sought, bool precision, Ogre::SceneNode* shipNode);
     bool faded() const { return isFaded; }
 
 private:
-    bool hides(const CompassTarget& target, Ogre::SceneNode* shipNode) const;
+    bool hides(const Ogre::Vector3& point, Ogre::SceneNode* shipNode) const;
     void fade(bool on);
 
     Ogre::Entity* hull;

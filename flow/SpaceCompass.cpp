@@ -18,13 +18,14 @@
 #include <algorithm>
 #include <cmath>
 #include <optional>
+#include <vector>
 
 namespace {
 // The rim the edge pips sit on, as a share of the half screen: inside the HUD plates' corners.
 constexpr float EDGE_RIM_SHARE = 0.88f;
-// From the rim inwards, relative screen units between the pips and to the label.
+// From the rim inwards, relative screen units between the pips; the label clears the last one.
 constexpr float PIP_SPACING = 0.03f;
-constexpr float LABEL_INSET = 0.13f;
+constexpr float PIP_ROW_LENGTH = 3 * PIP_SPACING;
 constexpr float LABEL_GAP = 0.006f;
 // Borders of a lit cue, twice the resting ones: the cue reads by shape as well as colour.
 constexpr float REST_BORDER_WIDTH = 0.003f;
@@ -106,7 +107,12 @@ void SpaceCompass::update()
     write(markers, "Markers: " + std::to_string(ship->openMarkerCount()));
 
     const CompassTarget target = ship->compassTarget();
-    hull.update(target, precision, ship->shipNode);
+    const std::optional<MarkerSighting> aimed =
+        precision ? ship->markerInDeliveryRange() : std::optional<MarkerSighting>();
+    std::vector<Ogre::Vector3> sought;
+    if (target.node) sought.push_back(target.position);
+    if (aimed) sought.push_back(worldPosition(aimed->node));
+    hull.update(sought, precision, ship->shipNode);
     if (!target.node) {
         hideTarget();
         return;
@@ -114,8 +120,6 @@ void SpaceCompass::update()
     const long distance = std::lround(target.distance);
     // The pickup would take something now: only in Precision mode and with the hold free.
     const bool inReach = precision && !target.isMarker && !ship->holding && !ship->objectsInReach().empty();
-    const std::optional<MarkerSighting> aimed =
-        precision ? ship->markerInDeliveryRange() : std::optional<MarkerSighting>();
     const bool onTarget = aimed && ship->carryingCrate();
 
     std::string text = std::string(target.isMarker ? "MARKER " : "BOX ") + std::to_string(distance);
@@ -153,8 +157,10 @@ void SpaceCompass::showTarget(const ScreenPlacement& spot, const std::string& te
     for (int i = 0; i < 3; ++i) {
         centreOn(pips[i], spot.left + inward.x * PIP_SPACING * i, spot.top + inward.y * PIP_SPACING * i);
     }
-    placeLabel(spot.left + inward.x * LABEL_INSET,
-               spot.top + inward.y * LABEL_INSET - labelPlate->getHeight() / 2, text);
+    // Beyond the last pip, the plate's near side toward it, whichever way the pips point.
+    const float centreLeft = spot.left + inward.x * (PIP_ROW_LENGTH + labelPlate->getWidth() / 2);
+    const float centreTop = spot.top + inward.y * (PIP_ROW_LENGTH + labelPlate->getHeight() / 2);
+    placeLabel(centreLeft, centreTop - labelPlate->getHeight() / 2, text);
 }
 
 void SpaceCompass::placeLabel(float centreLeft, float top, const std::string& text)

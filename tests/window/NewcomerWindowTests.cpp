@@ -1,5 +1,6 @@
-// A newcomer's journey in a real window: Precision mode, turning until the compass brackets its
-// target, then P to pause (the clock stops, the panel shows), P again to play on, and Esc.
+// A newcomer's journeys in a real window: Precision mode, turning until the compass brackets its
+// target, then P to pause (the clock stops, the panel shows), P again to play on, and Esc; and
+// the aim mark lighting on a marker.
 // Every step's screenshot stays in the test output.
 #include "tests/window/GameSession.h"
 #include "tests/window/Screens.h"
@@ -19,6 +20,12 @@ constexpr Region COMPASS_FIELD{0.0f, 0.13f, 1.0f, 1.0f};
 constexpr Region PAUSE_CAPTION{0.32f, 0.54f, 0.68f, 0.64f};
 constexpr int TURN_TRIES = 24;
 constexpr int PAUSE_TEXT_MIN = 800;
+// Round the screen's middle, where the nose ray shows.
+constexpr Region AIM_FIELD{0.3f, 0.3f, 0.7f, 0.75f};
+// The lit mark's border against the field: about 500 pixels of some 140000.
+constexpr double AIM_LIT_SHARE = 0.001;
+// A marker crosses the nose every few seconds; a full turn of the ring takes 36.
+constexpr int AIM_TRIES = 160;
 
 // The compass's resting cyan, blended over the dark sky; the HUD's light-blue texts are whiter.
 bool isCompassCyan(Rgb c)
@@ -55,6 +62,12 @@ bool showsBracket(const Image& image)
     const int width = x1 - x0, height = y1 - y0;
     return width > image.width() * 5 / 100 && width < image.width() * 10 / 100 &&
            height > image.height() * 7 / 100 && height < image.height() * 12 / 100;
+}
+
+// The lit cue colour (KorvaneInstruments/Lit): yellow-green, unlike any marker or flame.
+bool isCueLit(Rgb c)
+{
+    return c.g >= 220 && c.r >= 140 && c.r <= 215 && c.b <= 110;
 }
 
 bool enterPlay(GameSession& session)
@@ -114,6 +127,39 @@ TEST(NewcomerWindow, CompassBracketsTheTargetPauseStopsTheClockThenEsc)
     EXPECT_GT(resumed.changedPixels(stillPaused, s::CLOCK_TEXT), s::CAPTION_CHANGE_MIN)
         << "the clock did not count on after the pause";
 
+    session.holdKey("Escape");
+    expectQuietNormalEnd(session);
+}
+
+// The marker ring stands across the start point, every marker 1000 units from it and spinning
+// past. Turned a quarter round and lowered 300 units, the nose ray crosses the ring nearer than
+// a delivery reaches, and each open marker lights the aim mark as it passes.
+TEST(NewcomerWindow, AimMarkLightsAsAnOpenMarkerCrossesTheNose)
+{
+    RunFolder folder(currentTestName());
+    GameSession session(folder);
+    ASSERT_TRUE(session.serverReady());
+    ASSERT_TRUE(enterPlay(session)) << session.ogreLogTail();
+    session.holdKey("space");
+    sleepFor(milliseconds(2500));
+    // A turns 2 radians a second, E lowers the ship 200 units a second.
+    session.holdKey("a", milliseconds(785));
+    session.holdKey("e", milliseconds(1500));
+    // Dim first (a marker may be crossing right now), then lit by the next one that passes.
+    bool dim = false, lit = false;
+    for (int i = 0; i < AIM_TRIES && !lit; ++i) {
+        sleepFor(milliseconds(250));
+        const Image look = session.capture();
+        const double share = look.share(AIM_FIELD, isCueLit);
+        if (share <= AIM_LIT_SHARE / 4 && !dim) {
+            dim = true;
+            look.savePng(folder.outputDir() + "/01-aim-dim.png");
+        }
+        lit = dim && share > AIM_LIT_SHARE;
+    }
+    session.shot("02-aim-lit");
+    EXPECT_TRUE(dim) << "the aim mark never went dim";
+    EXPECT_TRUE(lit) << "no open marker lit the aim mark in " << AIM_TRIES << " looks";
     session.holdKey("Escape");
     expectQuietNormalEnd(session);
 }
