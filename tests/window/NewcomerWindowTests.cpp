@@ -22,7 +22,7 @@ constexpr int TURN_TRIES = 24;
 constexpr int PAUSE_TEXT_MIN = 800;
 // Round the screen's middle, where the nose ray shows.
 constexpr Region AIM_FIELD{0.3f, 0.3f, 0.7f, 0.75f};
-// The lit mark's border against the field: about 500 pixels of some 140000.
+// A lit mark shows a few hundred pixels of its colour in the field of some 140000; dim, none.
 constexpr double AIM_LIT_SHARE = 0.001;
 // A marker crosses the nose every few seconds; a full turn of the ring takes 36.
 constexpr int AIM_TRIES = 160;
@@ -64,20 +64,25 @@ bool showsBracket(const Image& image)
            height > image.height() * 7 / 100 && height < image.height() * 12 / 100;
 }
 
-// The lit cue colour (KorvaneInstruments/Lit): yellow-green, unlike any marker or flame.
+// The lit cue colour (KorvaneInstruments/Lit, drawn opaque: 178, 255, 64). The green markers'
+// shading passes near it but never onto it.
 bool isCueLit(Rgb c)
 {
-    return c.g >= 220 && c.r >= 140 && c.r <= 215 && c.b <= 110;
+    return c.r >= 170 && c.r <= 186 && c.g >= 248 && c.b >= 56 && c.b <= 72;
 }
 
+// Title, controls, play, each waited for by what it shows.
 bool enterPlay(GameSession& session)
 {
     if (!session.startToTitle()) return false;
     session.holdKey("Return");
-    sleepFor(milliseconds(200));
+    const Image controls = session.waitForPicture([](const Image& image) {
+        return image.textPixels(s::CONTROLS_PANEL) > s::CONTROLS_TEXT_MIN;
+    });
+    const int controlsText = controls.textPixels(s::CONTROLS_PANEL);
+    auto inPlay = [&](const Image& image) { return image.textPixels(s::CONTROLS_PANEL) < controlsText / 2; };
     session.holdKey("Return", milliseconds(2600));
-    sleepFor(milliseconds(500));
-    return true;
+    return inPlay(session.waitForPicture(inPlay));
 }
 
 }  // namespace
@@ -108,8 +113,9 @@ TEST(NewcomerWindow, CompassBracketsTheTargetPauseStopsTheClockThenEsc)
     EXPECT_TRUE(showsBracket(bracket));
 
     session.holdKey("p", milliseconds(700));
-    sleepFor(milliseconds(300));
-    const Image paused = session.shot("05-paused");
+    const Image paused = session.shotWhen("05-paused", [](const Image& image) {
+        return image.warmTextPixels(PAUSE_CAPTION) > PAUSE_TEXT_MIN;
+    });
     const int pausedCaption = paused.warmTextPixels(PAUSE_CAPTION);
     EXPECT_GT(pausedCaption, PAUSE_TEXT_MIN) << "no pause panel";
     // Over two seconds of pause the clock's caption does not change.
@@ -120,9 +126,11 @@ TEST(NewcomerWindow, CompassBracketsTheTargetPauseStopsTheClockThenEsc)
         << "the scene moved while paused";
 
     session.holdKey("p", milliseconds(700));
-    sleepFor(milliseconds(2200));
-    const Image resumed = session.shot("07-resumed");
     // The engine flames may reach into the panel's place; "PAUSED" itself is far more.
+    const Image resumed = session.shotWhen("07-resumed", [&](const Image& image) {
+        return image.warmTextPixels(PAUSE_CAPTION) < pausedCaption / 3 &&
+               image.changedPixels(stillPaused, s::CLOCK_TEXT) > s::CAPTION_CHANGE_MIN;
+    });
     EXPECT_LT(resumed.warmTextPixels(PAUSE_CAPTION), pausedCaption / 3) << "the pause panel stayed";
     EXPECT_GT(resumed.changedPixels(stillPaused, s::CLOCK_TEXT), s::CAPTION_CHANGE_MIN)
         << "the clock did not count on after the pause";
@@ -131,9 +139,11 @@ TEST(NewcomerWindow, CompassBracketsTheTargetPauseStopsTheClockThenEsc)
     expectQuietNormalEnd(session);
 }
 
-// The marker ring stands across the start point, every marker 1000 units from it and spinning
-// past. Turned a quarter round and lowered 300 units, the nose ray crosses the ring nearer than
-// a delivery reaches, and each open marker lights the aim mark as it passes.
+// The marker ring stands upright round the start point, every marker 1000 units from it and
+// spinning past. Turned a quarter round and lowered 900 units, next to the ring's lowest point,
+// the nose ray runs along the bottom of the ring a few hundred units off, where a marker near
+// the bottom lies in the ray even with the turn some degrees out; each open marker lights the
+// aim mark as it passes.
 TEST(NewcomerWindow, AimMarkLightsAsAnOpenMarkerCrossesTheNose)
 {
     RunFolder folder(currentTestName());
@@ -144,14 +154,14 @@ TEST(NewcomerWindow, AimMarkLightsAsAnOpenMarkerCrossesTheNose)
     sleepFor(milliseconds(2500));
     // A turns 2 radians a second, E lowers the ship 200 units a second.
     session.holdKey("a", milliseconds(785));
-    session.holdKey("e", milliseconds(1500));
+    session.holdKey("e", milliseconds(4500));
     // Dim first (a marker may be crossing right now), then lit by the next one that passes.
     bool dim = false, lit = false;
     for (int i = 0; i < AIM_TRIES && !lit; ++i) {
         sleepFor(milliseconds(250));
         const Image look = session.capture();
         const double share = look.share(AIM_FIELD, isCueLit);
-        if (share <= AIM_LIT_SHARE / 4 && !dim) {
+        if (share <= AIM_LIT_SHARE / 8 && !dim) {
             dim = true;
             look.savePng(folder.outputDir() + "/01-aim-dim.png");
         }
