@@ -21,4 +21,15 @@ constexpr const char* COUNTDOWN_PREFIX = "Tempo Rimanente: ";
 // Followed by the whole seconds since play began.
 constexpr const char* CLOCK_PREFIX = "Secondi: ";
 
+// The instruments: the piloting mode's tag, the markers still open, and the compass's line
+// about its target (kind and distance, then what the ship could do with it now).
+constexpr const char* PRECISION_MODE_TAG = "PRECISION";
+constexpr const char* NAVIGATOR_MODE_TAG = "NAVIGATOR";
+constexpr const char* MARKERS_LEFT_PREFIX = "Markers: ";
+constexpr const char* MARKER_TARGET_PREFIX = "MARKER ";
+constexpr const char* BOX_TARGET_PREFIX = "BOX ";
+constexpr const char* IN_REACH_SUFFIX = "  IN REACH";
+constexpr const char* ON_TARGET_SUFFIX = "  ON TARGET";
+constexpr const char* BEHIND_PREFIX = "BEHIND  ";
+
 }  // namespace text

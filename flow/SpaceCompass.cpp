@@ -8,6 +8,7 @@
 #include "common/Hud.h"
 #include "common/MediaNames.h"
 #include "common/NodePosition.h"
+#include "common/PlayerTexts.h"
 
 #include <OgreBorderPanelOverlayElement.h>
 #include <OgreCamera.h>
@@ -103,8 +104,8 @@ void SpaceCompass::update()
     if (!ship) return;
     overlay->show();
     const bool precision = ship->pilotMode == ship::PRECISION_MODE;
-    write(mode, precision ? "PRECISION" : "NAVIGATOR");
-    write(markers, "Markers: " + std::to_string(ship->openMarkerCount()));
+    write(mode, precision ? text::PRECISION_MODE_TAG : text::NAVIGATOR_MODE_TAG);
+    write(markers, text::MARKERS_LEFT_PREFIX + std::to_string(ship->openMarkerCount()));
 
     const CompassTarget target = ship->compassTarget();
     const std::optional<MarkerSighting> aimed =
@@ -122,12 +123,13 @@ void SpaceCompass::update()
     const bool inReach = precision && !target.isMarker && !ship->holding && !ship->objectsInReach().empty();
     const bool onTarget = aimed && ship->carryingCrate();
 
-    std::string text = std::string(target.isMarker ? "MARKER " : "BOX ") + std::to_string(distance);
-    if (inReach) text += "  IN REACH";
-    if (onTarget) text += "  ON TARGET";
+    std::string line = target.isMarker ? text::MARKER_TARGET_PREFIX : text::BOX_TARGET_PREFIX;
+    line += std::to_string(distance);
+    if (inReach) line += text::IN_REACH_SUFFIX;
+    if (onTarget) line += text::ON_TARGET_SUFFIX;
     const ScreenPlacement spot = place(*camera, target.position);
-    if (spot.side == ScreenPlacement::BEHIND) text = "BEHIND  " + text;
-    showTarget(spot, text, inReach);
+    if (spot.side == ScreenPlacement::BEHIND) line = text::BEHIND_PREFIX + line;
+    showTarget(spot, line, inReach);
 
     if (precision) {
         // Where the nose ray passes: on the marker it meets, else at the target marker's distance
