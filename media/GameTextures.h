@@ -15,7 +15,7 @@ std::vector<std::pair<std::string, TextureBuilder>> all();
 
 // The nebula's colour seen along `direction` (unit length, +Y the sky's up), painted by direction
 // so it has no seam and no pole. The backdrop mesh bakes it into vertex colours, so the sky is
-// drawn with one texture (the stars) instead of two.
+// drawn with the star texture alone.
 Ogre::ColourValue nebulaAt(const Ogre::Vector3& direction);
 
 }  // namespace textures
