@@ -66,7 +66,7 @@ constexpr float POLE_VIEW_HEIGHT = 7000.0f;
 // The crate taken in the absorption: ahead of the nose, inside the pickup sphere.
 constexpr const char* ABSORBED_CRATE = "cassa3";
 const Ogre::Vector3 CRATE_AHEAD(0, 0, 200);
-// A served marker this much darker is a change the comparison must see.
+// Open markers this much darker are a change the comparison must see.
 constexpr float SUBTLE_DARKENING = 0.85f;
 // Where the ship stands to deliver: well inside the delivery range, and low enough that its
 // nose ray still meets the marker while the chase view shows the marker above the ship.
@@ -351,8 +351,8 @@ const Change CHANGES[] = {
          game.sceneMgr()->getEntity(scene::MARKER_ENTITY_PREFIX + std::to_string(firstOpenMarker(game)))
              ->setMaterialName(media::VISITED_MATERIAL);
      }},
-    {"served_markers_darker", "cruising",
-     [](VisualGame&) { darkenMaterial(media::VISITED_MATERIAL, SUBTLE_DARKENING); }},
+    {"open_markers_darker", "cruising",
+     [](VisualGame&) { darkenMaterial(media::MARKER_OWN_MATERIAL, SUBTLE_DARKENING); }},
 };
 
 void PrintTo(const Change& change, std::ostream* out)
