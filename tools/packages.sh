@@ -7,9 +7,8 @@ GAME_PACKAGES=(build-essential cmake pkg-config libogre-1.12-dev libois-dev libx
 # What making the Debian package adds: CPack reads the program's library needs through
 # dpkg-shlibdeps, which needs file(1).
 PACKAGE_PACKAGES=(dpkg-dev file)
-# What the tests and the benchmarks add (the package's own tests need PACKAGE_PACKAGES too). libx11-dev: the real-window tests talk to their private
-# X server through Xlib.
-TEST_PACKAGES=(googletest libgtest-dev libbenchmark-dev libx11-dev xvfb xdotool x11-utils x11-apps
+# What the tests and the benchmarks add (the package's own tests need PACKAGE_PACKAGES too).
+TEST_PACKAGES=(googletest libgtest-dev libbenchmark-dev xvfb xdotool x11-utils x11-apps
   imagemagick)
 
 # Installs the packages of the list that are missing. With a log file as first argument
