@@ -60,6 +60,13 @@ Difference compare(const window::Image& actual, const window::Image& reference)
     return difference;
 }
 
+bool identical(const window::Image& a, const window::Image& b)
+{
+    const Difference difference = compare(a, b);
+    // A block's mean is zero only where each of its pixels matches exactly.
+    return !difference.map.empty() && difference.worstBlock == 0.0;
+}
+
 bool withinTolerance(const Difference& difference)
 {
     return difference.changedPixels <= CHANGED_PIXELS_MAX && difference.worstBlock <= BLOCK_DIFFERENCE_MAX;

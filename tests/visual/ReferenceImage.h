@@ -20,6 +20,8 @@ struct Difference {
 };
 
 Difference compare(const window::Image& actual, const window::Image& reference);
+// Every pixel the same.
+bool identical(const window::Image& a, const window::Image& b);
 // Within the tolerance llvmpipe's own run-to-run noise needs.
 bool withinTolerance(const Difference& difference);
 std::string describe(const Difference& difference);

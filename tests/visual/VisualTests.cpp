@@ -297,12 +297,15 @@ TEST_P(VisualTest, MatchesReference)
     ASSERT_TRUE(picture.savePng(actualPath));
 
     const std::string reference = referencePath(state.name);
+    const window::Image expected = referenceOf(state);
     if (acceptMode()) {
+        // A picture that has not changed keeps its file: the encoder stamps the time into
+        // every PNG it writes, and the history should only hold real changes.
+        if (!expected.empty() && identical(picture, expected)) return;
         std::filesystem::create_directories(std::filesystem::path(reference).parent_path());
         ASSERT_TRUE(picture.savePng(reference)) << "cannot write " << reference;
         return;
     }
-    const window::Image expected = referenceOf(state);
     ASSERT_FALSE(expected.empty()) << "no reference picture " << reference
                                    << " (tests/visual/accept.sh makes it from " << actualPath << ")";
     ASSERT_TRUE(picture.width() == expected.width() && picture.height() == expected.height())
