@@ -24,6 +24,11 @@ namespace {
 constexpr float FIELD_OF_VIEW_DEGREES = 80.0f;
 // The stargate group turns this fast about its own Z axis while a game is on.
 constexpr float STARGATE_DEGREES_PER_SECOND = 10.0f;
+// The input library's own X11 options: by default it grabs the keyboard, confines the pointer
+// to the window and hides it.
+constexpr const char* KEYBOARD_GRAB_OPTION = "x11_keyboard_grab";
+constexpr const char* POINTER_GRAB_OPTION = "x11_mouse_grab";
+constexpr const char* POINTER_HIDE_OPTION = "x11_mouse_hide";
 }  // namespace
 
 PFrameListener::PFrameListener(Ogre::RenderWindow* window, Ogre::Camera* camera,
@@ -83,6 +88,13 @@ void PFrameListener::openInputDevices()
     std::ostringstream handleText;
     handleText << windowHandle;
     params.insert(std::make_pair(std::string("WINDOW"), handleText.str()));
+    // A window shares the desktop: the player's other programs keep the keyboard and the
+    // pointer, and the pointer stays in sight (the game reads the buttons, never the motion).
+    // Full screen there is nothing else to reach, and the library's grabs stay.
+    if (!window->isFullScreen()) {
+        for (const char* option : {KEYBOARD_GRAB_OPTION, POINTER_GRAB_OPTION, POINTER_HIDE_OPTION})
+            params.insert(std::make_pair(std::string(option), std::string("false")));
+    }
     ownInputSystem.reset(OIS::InputManager::createInputSystem(params));
     inputSystem = ownInputSystem.get();
     ownKeyboard = {static_cast<OIS::Keyboard*>(inputSystem->createInputObject(OIS::OISKeyboard, false)),
@@ -99,6 +111,7 @@ void PFrameListener::finishSetUp()
     // Nothing here throws: a constructor that throws runs no destructor, and a listener
     // left registered for window events would be called after it is gone.
     windowResized(window);
+    keys.watch(keyboard);
     OgreBites::WindowEventUtilities::addWindowEventListener(window, this);
     finaleStarted = false;
     missionAccomplished = false;
@@ -111,6 +124,8 @@ void PFrameListener::finishSetUp()
 PFrameListener::~PFrameListener()
 {
     OgreBites::WindowEventUtilities::removeWindowEventListener(window, this);
+    // The keyboard's events come to keys: they stop before the devices close.
+    keys.watch(nullptr);
 }
 
 void PFrameListener::windowResized(Ogre::RenderWindow* rw)
@@ -135,8 +150,19 @@ void PFrameListener::windowClosed(Ogre::RenderWindow*)
     keepRunning = false;
 }
 
+void PFrameListener::windowFocusChange(Ogre::RenderWindow*)
+{
+    if (devicesClosed) return;
+    // Whichever way the focus went, a release made in another window never reached the
+    // devices. The mouse's state is the device's own, handed out read-only; a new press sets
+    // its button again.
+    keys.releaseHeldKeys();
+    const_cast<OIS::MouseState&>(mouse->getMouseState()).buttons = 0;
+}
+
 void PFrameListener::destroyInputDevices()
 {
+    keys.watch(nullptr);
     ownMouse.reset();
     ownKeyboard.reset();
     ownInputSystem.reset();
@@ -158,11 +184,11 @@ bool PFrameListener::frameStarted(const Ogre::FrameEvent& event)
     enterDelay -= dt;
     // 2. Input.
     mouse->capture();
-    keyboard->capture();
+    keys.capture();
     // 3. Esc and Enter.
     handleScreenKeys();
     // P pauses and resumes play; Esc above still quits at once.
-    pause.readKey(keyboard->isKeyDown(OIS::KC_P), screen == SCREEN_PLAY, playClock->getMilliseconds());
+    pause.readKey(keys.isKeyDown(OIS::KC_P), screen == SCREEN_PLAY, playClock->getMilliseconds());
     // 4. The title and controls screens show every frame.
     if (screen == SCREEN_TITLE || screen == SCREEN_CONTROLS) screenOverlay->show();
     // 5. Nothing else moves before play.
@@ -171,7 +197,7 @@ bool PFrameListener::frameStarted(const Ogre::FrameEvent& event)
     if (pause.paused()) return keepRunning;
     // 6. The ship until it reports the mission, then the chase camera after it.
     if (ship) {
-        if (!missionAccomplished) missionAccomplished = ship->update(dt, keyboard, mouse);
+        if (!missionAccomplished) missionAccomplished = ship->update(dt, &keys, mouse);
         const Ogre::Vector3 eyeGoal = worldPosition(ship->cameraNode);
         const Ogre::Vector3 aimGoal = worldPosition(ship->sightNode);
         chaseCamera->follow(eyeGoal, aimGoal);

@@ -4,6 +4,7 @@
 
 #include "flow/GamePause.h"
 #include "flow/SpaceCompass.h"
+#include "flow/FocusAwareKeyboard.h"
 
 #include <Bites/OgreWindowEventUtilities.h>
 #include <OgreFrameListener.h>
@@ -46,6 +47,8 @@ public:
     bool frameEnded(const Ogre::FrameEvent& event) override;
     void windowResized(Ogre::RenderWindow* rw) override;
     void windowClosed(Ogre::RenderWindow* rw) override;
+    // Either way the focus went, keys and buttons held until now count as let go.
+    void windowFocusChange(Ogre::RenderWindow* rw) override;
 
 private:
     // OIS gives its objects back through the input system that made them, and the input
@@ -88,6 +91,8 @@ public:
     // Beside the HUD: the compass and its cues, and the pause key with its panel.
     SpaceCompass compass;
     GamePause pause;
+    // The keyboard as the screens and the ship read it.
+    FocusAwareKeyboard keys;
 
 private:
     // The devices the listener opened itself (none when a test lends its own), in the order

@@ -19,8 +19,8 @@ constexpr unsigned long MILLISECONDS_PER_SECOND = 1000;
 
 void PFrameListener::handleScreenKeys()
 {
-    if (keyboard->isKeyDown(OIS::KC_ESCAPE)) keepRunning = false;
-    if (enterDelay < 0 && keyboard->isKeyDown(OIS::KC_RETURN)) {
+    if (keys.isKeyDown(OIS::KC_ESCAPE)) keepRunning = false;
+    if (enterDelay < 0 && keys.isKeyDown(OIS::KC_RETURN)) {
         enterDelay = ENTER_LOCKOUT_SECONDS;
         // Tested before the title case, which then sees the new screen: one press, one step.
         if (screen == SCREEN_CONTROLS) {

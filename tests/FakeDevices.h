@@ -1,5 +1,6 @@
 // Keyboard and mouse a test holds keys and buttons on; capture() does nothing, so what a
-// test sets is what the game reads in the next frame.
+// test sets is what the game reads in the next frame. Like a real device in buffered mode,
+// the keyboard tells its listener of every press.
 #pragma once
 
 #include <OISKeyboard.h>
@@ -13,13 +14,17 @@ class FakeKeyboard : public OIS::Keyboard {
 public:
     FakeKeyboard() : OIS::Keyboard("fake", false, 0, nullptr) {}
 
-    void hold(OIS::KeyCode key) { down.set(key); }
+    void hold(OIS::KeyCode key)
+    {
+        down.set(key);
+        if (mBuffered && mListener) mListener->keyPressed(OIS::KeyEvent(this, key, 0));
+    }
     void release(OIS::KeyCode key) { down.reset(key); }
     void releaseAll() { down.reset(); }
     void holdOnly(std::initializer_list<OIS::KeyCode> keys)
     {
         down.reset();
-        for (OIS::KeyCode key : keys) down.set(key);
+        for (OIS::KeyCode key : keys) hold(key);
     }
 
     bool isKeyDown(OIS::KeyCode key) const override { return down.test(key); }
@@ -28,7 +33,7 @@ public:
     {
         for (int i = 0; i < 256; ++i) keys[i] = down.test(i) ? 1 : 0;
     }
-    void setBuffered(bool) override {}
+    void setBuffered(bool buffered) override { mBuffered = buffered; }
     void capture() override {}
     OIS::Interface* queryInterface(OIS::Interface::IType) override { return nullptr; }
     void _initialize() override {}

@@ -5,6 +5,7 @@
 
 #include "flow/ExtendedCamera.h"
 #include "ship/Navicella.h"
+#include "ship/ShipTuning.h"
 #include "common/Hud.h"
 #include "common/MediaNames.h"
 
@@ -15,6 +16,8 @@
 #include <OgreSceneNode.h>
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 namespace {
 class FlowTest : public ::testing::Test {
@@ -38,6 +41,16 @@ protected:
 Ogre::Overlay* overlay(const char* name)
 {
     return Ogre::OverlayManager::getSingleton().getByName(name);
+}
+
+// Enter held in half-second frames until the listener shows the screen; Enter stays down.
+void reachScreen(World& world, PFrameListener& listener, int screen)
+{
+    world.keyboard.hold(OIS::KC_RETURN);
+    for (int i = 0; listener.screen != screen; ++i) {
+        ASSERT_LT(i, 100);
+        ASSERT_TRUE(world.frame(0.5f));
+    }
 }
 }  // namespace
 
@@ -115,11 +128,8 @@ TEST(FlowEscTest, EscEndsTheLoopFromEveryScreenAfterTheFrameCompletes)
         SCOPED_TRACE(c.name);
         World world;
         PFrameListener& listener = world.startListener();
-        world.keyboard.hold(OIS::KC_RETURN);
-        for (int i = 0; listener.screen != c.screen; ++i) {
-            ASSERT_LT(i, 100);
-            ASSERT_TRUE(world.frame(0.5f));
-        }
+        reachScreen(world, listener, c.screen);
+        if (HasFatalFailure()) return;
         world.keyboard.holdOnly({OIS::KC_ESCAPE});
         const Ogre::Quaternion before = world.sceneMgr()->getSceneNode("Stargate")->getOrientation();
         EXPECT_FALSE(world.frame(0.5f));
@@ -227,6 +237,101 @@ TEST_F(FlowTest, ClosedWindowEndsTheLoopWithoutReadingTheDevices)
     listener.keyboard = nullptr;
     listener.mouse = nullptr;
     EXPECT_FALSE(world.frame(0.02f));
+}
+
+// The keys the game reads, all held at once across a focus change.
+const OIS::KeyCode GAME_KEYS[] = {OIS::KC_W,     OIS::KC_S,      OIS::KC_A, OIS::KC_D, OIS::KC_Q,
+                                  OIS::KC_E,     OIS::KC_SPACE,  OIS::KC_H, OIS::KC_J, OIS::KC_L,
+                                  OIS::KC_K,     OIS::KC_G,      OIS::KC_RETURN};
+
+TEST_F(FlowTest, FocusChangeReleasesEveryHeldKeyAndButtonUntilPressedAgain)
+{
+    enterPlay();
+    for (OIS::KeyCode key : GAME_KEYS) world.keyboard.hold(key);
+    world.mouse.hold(OIS::MB_Left);
+    world.mouse.hold(OIS::MB_Right);
+    ASSERT_TRUE(world.frame(0.02f));
+    EXPECT_TRUE(listener.keys.isKeyDown(OIS::KC_W));
+
+    // The devices never hear of the releases made in the other window: the fakes keep
+    // everything down, as a real device would.
+    listener.windowFocusChange(&world.window);
+    for (int frame = 0; frame < 2; ++frame) {
+        for (OIS::KeyCode key : GAME_KEYS) EXPECT_FALSE(listener.keys.isKeyDown(key)) << "key " << key;
+        EXPECT_EQ(listener.mouse->getMouseState().buttons, 0);
+        ASSERT_TRUE(world.frame(0.02f));
+    }
+
+    // A fresh press counts at once, whether or not the device saw the key go up before it.
+    world.keyboard.hold(OIS::KC_W);
+    world.keyboard.release(OIS::KC_S);
+    ASSERT_TRUE(world.frame(0.02f));
+    world.keyboard.hold(OIS::KC_S);
+    world.mouse.hold(OIS::MB_Left);
+    ASSERT_TRUE(world.frame(0.02f));
+    EXPECT_TRUE(listener.keys.isKeyDown(OIS::KC_W));
+    EXPECT_TRUE(listener.keys.isKeyDown(OIS::KC_S));
+    EXPECT_FALSE(listener.keys.isKeyDown(OIS::KC_A));
+    EXPECT_TRUE(listener.mouse->getMouseState().buttonDown(OIS::MB_Left));
+    EXPECT_FALSE(listener.mouse->getMouseState().buttonDown(OIS::MB_Right));
+}
+
+// A key or button held when the player switches away, and let go in the other window, does
+// nothing more once the focus is back: no steering, no thrust, no second Enter, mode switch
+// or malus when their lockouts run out.
+TEST(FocusChangeTest, InputHeldAcrossIsDoneActing)
+{
+    struct Before {
+        Ogre::Quaternion attitude;
+        int speed;
+        int pilotMode;
+    };
+    struct Case {
+        const char* name;
+        int screen;
+        OIS::KeyCode key;  // KC_UNASSIGNED: the button instead
+        OIS::MouseButtonID button;
+        std::function<bool(World&, PFrameListener&, const Before&)> stillActing;
+    };
+    const Case cases[] = {
+        {"W pitches", SCREEN_PLAY, OIS::KC_W, OIS::MB_Left,
+         [](World& world, PFrameListener&, const Before& before) {
+             return !world.ship()->shipNode->getOrientation().equals(before.attitude, Ogre::Radian(1e-6f));
+         }},
+        {"left button thrusts", SCREEN_PLAY, OIS::KC_UNASSIGNED, OIS::MB_Left,
+         [](World& world, PFrameListener&, const Before& before) { return world.ship()->speed > before.speed; }},
+        {"Enter moves on", SCREEN_CONTROLS, OIS::KC_RETURN, OIS::MB_Left,
+         [](World&, PFrameListener& listener, const Before&) { return listener.screen != SCREEN_CONTROLS; }},
+        // Past one cooldown only, so a stuck key's toggles cannot cancel out.
+        {"Space switches the mode", SCREEN_PLAY, OIS::KC_SPACE, OIS::MB_Left,
+         [](World& world, PFrameListener&, const Before& before) { return world.ship()->pilotMode != before.pilotMode; }},
+        {"H starts the turbo", SCREEN_PLAY, OIS::KC_H, OIS::MB_Left,
+         [](World& world, PFrameListener&, const Before&) { return world.ship()->malusActive; }},
+        {"G starts the blindness", SCREEN_PLAY, OIS::KC_G, OIS::MB_Left,
+         [](World& world, PFrameListener&, const Before&) { return world.ship()->malusActive; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        World world;
+        PFrameListener& listener = world.startListener();
+        reachScreen(world, listener, c.screen);
+        if (HasFatalFailure()) return;
+        world.keyboard.releaseAll();
+        ASSERT_TRUE(world.frame(0.02f));
+        // Held long enough to act once.
+        if (c.key != OIS::KC_UNASSIGNED) world.keyboard.hold(c.key);
+        else world.mouse.hold(c.button);
+        for (int i = 0; i < 5; ++i) ASSERT_TRUE(world.frame(0.02f));
+
+        listener.windowFocusChange(&world.window);
+        const Navicella& ship = *world.ship();
+        const Before before{ship.shipNode->getOrientation(), ship.speed, ship.pilotMode};
+        // Longer than a malus and than Enter's lockout; a mode switch's cooldown once.
+        const float seconds = c.key == OIS::KC_SPACE ? ship::MODE_SWITCH_COOLDOWN_SECONDS + 1.0f
+                                                     : ship::MALUS_TIME_FULL / ship::MALUS_TIME_PER_SECOND + 2.0f;
+        for (float t = 0; t < seconds; t += 0.1f) ASSERT_TRUE(world.frame(0.1f));
+        EXPECT_FALSE(c.stillActing(world, listener, before));
+    }
 }
 
 // The overlay a case destroys comes back with the next world.

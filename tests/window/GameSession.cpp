@@ -134,7 +134,10 @@ unsigned long GameSession::waitForGameWindow(milliseconds timeout)
     for (;;) {
         if (!game) game = server->findWindow(GAME_WINDOW_TITLE, milliseconds(0));
         // The window exists before anything is drawn in it: wait for a lit frame.
-        if (game && capture().litShare() > 0.3) return game;
+        if (game && capture().litShare() > 0.3) {
+            focus(game);
+            return game;
+        }
         if (process && !process->running()) return 0;
         if (std::chrono::steady_clock::now() >= deadline) return 0;
         sleepFor(milliseconds(100));
@@ -243,6 +246,38 @@ bool GameSession::atomExists(const std::string& name)
 void GameSession::stopServer()
 {
     if (server) server->stop();
+}
+
+void GameSession::focus(unsigned long window)
+{
+    if (server) server->focus(window ? window : game);
+}
+
+unsigned long GameSession::focusedWindow()
+{
+    return server ? server->focusedWindow() : 0;
+}
+
+unsigned long GameSession::otherWindow()
+{
+    // In the screen's top left corner, clear of the game's window in the middle.
+    if (server && !other) other = server->openOtherWindow(0, 0, 100, 100);
+    return other;
+}
+
+bool GameSession::otherClientCanGrabKeyboard()
+{
+    return server && server->otherClientCanGrabKeyboard();
+}
+
+void GameSession::movePointer(int x, int y)
+{
+    if (server) server->movePointer(x, y);
+}
+
+bool GameSession::pointerPosition(int& x, int& y)
+{
+    return server && server->pointerPosition(x, y);
 }
 
 void GameSession::resize(int width, int height)

@@ -51,7 +51,8 @@ public:
     // Clicks Accept (or Cancel) until the dialog goes away; false if it never did.
     bool acceptDialog();
     bool cancelDialog();
-    // The game's window once the first frame is drawn in it, or 0.
+    // The game's window once the first frame is drawn in it, or 0. It is given the keyboard
+    // focus then, so keys reach it wherever the pointer was left.
     unsigned long waitForGameWindow(milliseconds timeout = milliseconds(30000));
     // Dialog accepted, game window up and drawn: the title screen.
     bool startToTitle();
@@ -83,6 +84,14 @@ public:
     bool atomExists(const std::string& name);
     // The X server goes away under the game.
     void stopServer();
+    // Gives the keyboard focus to a window (the game's by default).
+    void focus(unsigned long window = 0);
+    unsigned long focusedWindow();
+    // Another program's window beside the game's, made on first use.
+    unsigned long otherWindow();
+    bool otherClientCanGrabKeyboard();
+    void movePointer(int x, int y);
+    bool pointerPosition(int& x, int& y);
     void resize(int width, int height);
     bool windowSize(int& width, int& height);
     // True once the game's window has this size, false at the deadline.
@@ -114,6 +123,7 @@ private:
     std::unique_ptr<Subprocess> process;
     unsigned long game = 0;
     bool unprivileged = false;
+    unsigned long other = 0;
 };
 
 // The exact line the game writes for a fatal engine error, without the description.

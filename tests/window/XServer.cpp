@@ -203,6 +203,65 @@ void XServer::stop()
     if (server) server->stop();
 }
 
+void XServer::focus(unsigned long window)
+{
+    if (!display) return;
+    XSetInputFocus(display, window, RevertToPointerRoot, CurrentTime);
+    XSync(display, False);
+}
+
+unsigned long XServer::focusedWindow()
+{
+    if (!display) return 0;
+    Window focused = 0;
+    int revertTo = 0;
+    XGetInputFocus(display, &focused, &revertTo);
+    return focused;
+}
+
+unsigned long XServer::openOtherWindow(int x, int y, int width, int height)
+{
+    if (!display) return 0;
+    const Window window = XCreateSimpleWindow(display, DefaultRootWindow(display), x, y, unsigned(width),
+                                              unsigned(height), 0, 0, WhitePixel(display, DefaultScreen(display)));
+    XMapWindow(display, window);
+    XSync(display, False);
+    // The focus can only be given to a window that is on the screen.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(3000);
+    XWindowAttributes attributes;
+    while (XGetWindowAttributes(display, window, &attributes) && attributes.map_state != IsViewable &&
+           std::chrono::steady_clock::now() < deadline)
+        sleepFor(POLL_INTERVAL);
+    return window;
+}
+
+bool XServer::otherClientCanGrabKeyboard()
+{
+    Display* other = XOpenDisplay(displayName.c_str());
+    if (!other) return false;
+    const int status = XGrabKeyboard(other, DefaultRootWindow(other), False, GrabModeAsync, GrabModeAsync, CurrentTime);
+    XUngrabKeyboard(other, CurrentTime);
+    XCloseDisplay(other);
+    return status == GrabSuccess;
+}
+
+void XServer::movePointer(int x, int y)
+{
+    if (!display) return;
+    XWarpPointer(display, None, DefaultRootWindow(display), 0, 0, 0, 0, x, y);
+    XSync(display, False);
+}
+
+bool XServer::pointerPosition(int& x, int& y)
+{
+    if (!display) return false;
+    Window rootReturn, childReturn;
+    int windowX = 0, windowY = 0;
+    unsigned int buttons = 0;
+    return XQueryPointer(display, DefaultRootWindow(display), &rootReturn, &childReturn, &x, &y, &windowX,
+                         &windowY, &buttons);
+}
+
 int XServer::xdotool(const std::vector<std::string>& args)
 {
     std::vector<std::string> argv{"xdotool"};

@@ -47,6 +47,17 @@ public:
     // The server goes away under its clients.
     void stop();
 
+    // Keyboard focus, as a window manager gives it: without one, keys go to the window under
+    // the pointer unless a window is given the focus.
+    void focus(unsigned long window);
+    unsigned long focusedWindow();
+    // Another program's window: plain, mapped, at the given place on the screen.
+    unsigned long openOtherWindow(int x, int y, int width, int height);
+    // True when a new client, as any other program would, gets the whole keyboard.
+    bool otherClientCanGrabKeyboard();
+    void movePointer(int x, int y);
+    bool pointerPosition(int& x, int& y);
+
     // xdotool with DISPLAY set to this server; its exit status.
     int xdotool(const std::vector<std::string>& args);
 

@@ -1,0 +1,105 @@
+// Desktop manners in a real window: other programs keep the keyboard and the pointer on every
+// screen, and a key let go in another window does not go on steering once the focus is back.
+#include "tests/window/GameSession.h"
+#include "tests/window/Screens.h"
+
+#include <gtest/gtest.h>
+
+using namespace window;
+namespace s = window::screens;
+
+namespace {
+
+// The screen is 1280 x 1024 and the game's 1024 x 768 window sits in its middle: this point
+// is below and right of it.
+constexpr int OUTSIDE_X = 1200, OUTSIDE_Y = 950;
+// Long enough for many frames, each of which would pull a grabbed pointer back.
+constexpr milliseconds POINTER_SETTLE(600);
+// D rolls the ship: unlike a pitch, a roll keeps the spinning marker circle edge-on behind
+// the ring, so only the ship's attitude moves the picture. Held this long it rolls well round.
+constexpr milliseconds STEERING_HOLD(700);
+// A turn of the ship moves the stars all over the picture; at rest only the engine flames
+// flicker, which may reach into any part of the sky once the ship has pitched round.
+constexpr double STEERED_CHANGE_MIN = 0.1;
+constexpr double RESTING_CHANGE_MAX = 0.03;
+
+void expectDesktopFree(GameSession& session, const char* screen)
+{
+    SCOPED_TRACE(screen);
+    EXPECT_TRUE(session.otherClientCanGrabKeyboard()) << "the game holds the keyboard";
+    session.movePointer(OUTSIDE_X, OUTSIDE_Y);
+    sleepFor(POINTER_SETTLE);
+    int x = 0, y = 0;
+    ASSERT_TRUE(session.pointerPosition(x, y));
+    EXPECT_EQ(x, OUTSIDE_X) << "the pointer was pulled back";
+    EXPECT_EQ(y, OUTSIDE_Y) << "the pointer was pulled back";
+    // Back over the game's window: its picture, not the corner, is what a player looks at.
+    session.movePointer(512, 600);
+}
+
+}  // namespace
+
+TEST(DesktopWindow, OtherProgramsKeepTheKeyboardAndThePointerOnEveryScreen)
+{
+    RunFolder folder(currentTestName());
+    GameSession session(folder);
+    ASSERT_TRUE(session.serverReady());
+    ASSERT_TRUE(session.startToTitle()) << session.ogreLogTail();
+    expectDesktopFree(session, "title");
+    session.holdKey("Return");
+    sleepFor(milliseconds(300));
+    session.shot("01-controls");
+    expectDesktopFree(session, "controls");
+    session.holdKey("Return", milliseconds(2600));
+    sleepFor(milliseconds(300));
+    session.shot("02-play");
+    expectDesktopFree(session, "play");
+
+    session.holdKey("Escape");
+    expectQuietNormalEnd(session);
+}
+
+TEST(DesktopWindow, KeyLetGoInAnotherWindowStopsSteeringOnceTheFocusIsBack)
+{
+    RunFolder folder(currentTestName());
+    GameSession session(folder);
+    ASSERT_TRUE(session.serverReady());
+    ASSERT_TRUE(session.startToTitle()) << session.ogreLogTail();
+    const unsigned long other = session.otherWindow();
+    ASSERT_NE(other, 0ul);
+    session.holdKey("Return");
+    sleepFor(milliseconds(300));
+    session.holdKey("Return", milliseconds(2600));
+    const Image rest = session.waitForStillPicture(s::SCENE);
+    session.shot("01-play-at-rest");
+
+    // D down in the game, the focus to the other window, D up there: the game never hears it.
+    session.keyDown("d");
+    sleepFor(STEERING_HOLD);
+    const Image steering = session.shot("02-steering");
+    EXPECT_GT(steering.changedShare(rest, s::SCENE), STEERED_CHANGE_MIN) << "D did not steer";
+    session.focus(other);
+    ASSERT_EQ(session.focusedWindow(), other);
+    sleepFor(milliseconds(300));
+    session.keyUp("d");
+    sleepFor(milliseconds(300));
+    session.focus();
+    ASSERT_EQ(session.focusedWindow(), session.gameWindow());
+
+    // Back in the game: the chase camera comes to rest and the picture stays put. The camera
+    // closes in by a share of the gap per frame, so on a loaded machine it settles slowly:
+    // "at rest" is asked strictly here.
+    const Image settled = session.waitForStillPicture(s::SCENE, 0.5, milliseconds(12000));
+    session.shot("03-focus-back");
+    sleepFor(milliseconds(1500));
+    const Image later = session.shot("04-later");
+    EXPECT_LT(later.changedShare(settled, s::SCENE), RESTING_CHANGE_MAX) << "D still steers";
+
+    // A fresh press of D steers at once.
+    session.holdKey("d", STEERING_HOLD);
+    const Image again = session.shot("05-d-again");
+    EXPECT_GT(again.changedShare(later, s::SCENE), STEERED_CHANGE_MIN) << "a new D did not steer";
+
+    session.requestClose();
+    expectQuietNormalEnd(session);
+}
