@@ -68,6 +68,8 @@ struct FaultCase {
     // The description must name at least one of these (case-insensitive); empty: any.
     std::vector<std::string> named;
     GameSession::Display display = GameSession::Display::Private;
+    // Run as a user without root's right to read every file (for the permission cases).
+    bool unprivileged = false;
 };
 
 std::ostream& operator<<(std::ostream& out, const FaultCase& fault)
@@ -157,6 +159,13 @@ bool folderInstead(const RunFolder& folder, const std::string& file)
 {
     folder.remove(file);
     return std::filesystem::create_directory(folder.file(file));
+}
+
+bool makeUnreadable(const RunFolder& folder, const std::string& file)
+{
+    std::error_code error;
+    std::filesystem::permissions(folder.file(file), std::filesystem::perms::none, error);
+    return !error;
 }
 
 bool deviceInstead(const RunFolder& folder, const std::string& file)
@@ -339,6 +348,10 @@ std::vector<FaultCase> configurationFaults()
              return appendLine(f, "resources.cfg", "FileSystem=media/" + std::string(300, 'n'));
          },
          {"resource location"}},
+        {"resources.cfg unreadable", [](const RunFolder& f) { return makeUnreadable(f, "resources.cfg"); },
+         {"resources.cfg"}, GameSession::Display::Private, true},
+        {"plugins.cfg unreadable", [](const RunFolder& f) { return makeUnreadable(f, "plugins.cfg"); },
+         {"plugins.cfg"}, GameSession::Display::Private, true},
         {"plugins.cfg only the GLES2 render system",
          [](const RunFolder& f) {
              return replaceLine(f, "plugins.cfg", "Plugin=RenderSystem_GL", "Plugin=RenderSystem_GLES2");
@@ -362,6 +375,7 @@ TEST_P(FatalFault, EndsWithTheErrorLineAndStatusOne)
                                            << "': the run folder does not have it";
     GameSession session(folder, fault.display);
     ASSERT_TRUE(session.serverReady());
+    if (fault.unprivileged) session.launchUnprivileged();
 
     const Outcome outcome = runUntilExit(session, FATAL_EXIT_LIMIT);
     const std::string out = session.standardOutput();
@@ -497,15 +511,13 @@ std::vector<SettingsCase> settingsFaults()
              std::filesystem::create_symlink("ogre.cfg", f.file("ogre.cfg"));
          },
          true, true},
-        {"unreadable",
-         [](const RunFolder& f) { std::filesystem::permissions(f.file("ogre.cfg"), std::filesystem::perms::none); },
-         true, true, true},
+        {"unreadable", [](const RunFolder& f) { makeUnreadable(f, "ogre.cfg"); }, true, true, true},
         {"refused_and_defaults_missing", refusedWith(""), true, true},
         {"refused_and_defaults_garbage", refusedWith(binaryGarbage()), true, true},
         {"refused_and_defaults_unreadable",
          [](const RunFolder& f) {
              f.write("ogre.cfg", binaryGarbage());
-             std::filesystem::permissions(f.file("ogre.cfg.default"), std::filesystem::perms::none);
+             makeUnreadable(f, "ogre.cfg.default");
          },
          true, true, true},
         {"refused_and_defaults_a_folder",
