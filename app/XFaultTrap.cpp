@@ -25,11 +25,13 @@ int keepFirstXError(Display* display, XErrorEvent* event)
     if (firstGameXError.empty()) {
         char text[256] = "";
         XGetErrorText(display, event->error_code, text, sizeof text);
+        // Core requests have names; an extension's only its major and minor numbers.
+        const std::string numbers = std::to_string(event->request_code) + "." + std::to_string(event->minor_code);
         char request[128] = "";
         XGetErrorDatabaseText(display, "XRequest", std::to_string(event->request_code).c_str(),
-                              "an extension's request", request, sizeof request);
-        firstGameXError = std::string("X error ") + text + " in " + request + " (resource " +
-                          std::to_string(event->resourceid) + ").";
+                              ("request " + numbers).c_str(), request, sizeof request);
+        firstGameXError = std::string("X error ") + text + " in " + request + " on resource " +
+                          std::to_string(event->resourceid) + ".";
     }
     return 0;
 }
