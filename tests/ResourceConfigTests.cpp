@@ -94,10 +94,15 @@ TEST_F(ResourceConfigTest, EngineRefusalsReachTheCaller)
     };
     // The unknown type names a folder no other case opens: the engine hands back an archive
     // already open under the same name, whatever type is asked for.
+    // Locations the system cannot even look at must be refused, not thrown past the engine.
+    fs::create_symlink("loop", scratch / "loop");
+    const std::string tooLong = "[TestTooLong]\nFileSystem=" + std::string(300, 'n') + "\n";
     const Case cases[] = {
         {nullptr, "Cannot open file"},
         {"[TestUnknown]\nNoSuchArchive=one/nested\n", "Cannot find an archive factory"},
         {"[TestMissing]\nFileSystem=no-such-folder\n", "no-such-folder"},
+        {"[TestLoop]\nFileSystem=loop\n", "Cannot find resource location 'loop'"},
+        {tooLong.c_str(), "Cannot find resource location 'nnn"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.expected);
