@@ -174,13 +174,7 @@ TEST_F(FlowTest, PlayClockCountsWholeSecondsAndFreezesWhenTheMissionIsReported)
     EXPECT_EQ(captionOf(media::CLOCK_ELEMENT), "Secondi: 125");
 
     // The frame in which the ship reports the mission keeps the previous value.
-    Navicella& ship = *world.ship();
-    for (int i = 0; i < MARKER_COUNT; ++i) world.markerFlags()[i] = false;
-    ship.missionAccomplished = true;
-    ship.holding = true;
-    ship.delivering = true;
-    ship.markerEntity = world.sceneMgr()->getEntity("SphereEnt0");
-    ship.ghostNode->setScale(5, 5, 5);
+    world.endLastDelivery();
     monotonic_clock::advance(3.0);
     ASSERT_TRUE(world.frame(0.02f));
     EXPECT_TRUE(listener.missionAccomplished);

@@ -154,12 +154,7 @@ TEST_F(PauseTest, PDoesNothingBeforePlayNorWhenHeldIntoPlay)
 TEST_F(PauseTest, FinaleStandsStillWhilePaused)
 {
     enterPlay();
-    for (int i = 0; i < MARKER_COUNT; ++i) world.markerFlags()[i] = false;
-    ship.missionAccomplished = true;
-    ship.holding = true;
-    ship.delivering = true;
-    ship.markerEntity = world.sceneMgr()->getEntity("SphereEnt0");
-    ship.ghostNode->setScale(5, 5, 5);
+    world.endLastDelivery();
     ASSERT_TRUE(world.frame(FRAME));
     ASSERT_TRUE(listener.finaleStarted);
     Ogre::AnimationState* finale = world.sceneMgr()->getAnimationState(scene::FINALE_ANIMATION);

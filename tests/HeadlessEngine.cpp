@@ -149,3 +149,14 @@ void World::updateSceneGraph()
     sceneMgr()->_updateSceneGraph(camera());
     if (chaseCamera()) chaseCamera()->eyeNode->_autoTrack();
 }
+
+void World::endLastDelivery()
+{
+    Navicella& navicella = *ship();
+    for (int i = 0; i < MARKER_COUNT; ++i) markerFlags()[i] = false;
+    navicella.missionAccomplished = true;
+    navicella.holding = true;
+    navicella.delivering = true;
+    navicella.markerEntity = sceneMgr()->getEntity("SphereEnt0");
+    navicella.ghostNode->setScale(5, 5, 5);
+}

@@ -91,6 +91,9 @@ public:
     bool frame(float dt);
     // Brings derived transforms and bounds up to date as a rendered frame would.
     void updateSceneGraph();
+    // Every marker served and the last delivery's animation at its end: the ship reports the
+    // mission in its next update.
+    void endLastDelivery();
 
     // First: the window needs the engine to exist.
     HeadlessEngine& engine;
