@@ -51,12 +51,6 @@ void light(Ogre::BorderPanelOverlayElement* element, bool lit)
                            REST_BORDER_HEIGHT * scale, REST_BORDER_HEIGHT * scale);
 }
 
-void write(Ogre::OverlayElement* element, const std::string& text)
-{
-    // Unchanged texts are left alone: a new caption rebuilds the text's geometry.
-    if (element->getCaption().asUTF8() != text) element->setCaption(text);
-}
-
 void centreOn(Ogre::OverlayElement* element, float left, float top)
 {
     element->setPosition(left - element->getWidth() / 2, top - element->getHeight() / 2);
@@ -69,14 +63,21 @@ Ogre::OverlayElement* element(const char* name)
 }
 }  // namespace
 
+void InstrumentText::write(const std::string& text)
+{
+    if (text == shown) return;
+    shown = text;
+    element->setCaption(text);
+}
+
 SpaceCompass::SpaceCompass()
     : ship(nullptr), camera(nullptr), overlay(findOverlay(media::INSTRUMENT_OVERLAY)),
       bracket(static_cast<Ogre::BorderPanelOverlayElement*>(element(media::COMPASS_BRACKET_ELEMENT))),
       pips{element(media::COMPASS_PIP_ELEMENTS[0]), element(media::COMPASS_PIP_ELEMENTS[1]),
            element(media::COMPASS_PIP_ELEMENTS[2])},
-      labelPlate(element(media::COMPASS_LABEL_PLATE_ELEMENT)), label(element(media::COMPASS_LABEL_ELEMENT)),
+      labelPlate(element(media::COMPASS_LABEL_PLATE_ELEMENT)), label{element(media::COMPASS_LABEL_ELEMENT), ""},
       aim(static_cast<Ogre::BorderPanelOverlayElement*>(element(media::AIM_ELEMENT))),
-      mode(element(media::MODE_ELEMENT)), markers(element(media::MARKERS_ELEMENT))
+      mode{element(media::MODE_ELEMENT), ""}, markers{element(media::MARKERS_ELEMENT), ""}
 {
 }
 
@@ -104,8 +105,8 @@ void SpaceCompass::update()
     if (!ship) return;
     overlay->show();
     const bool precision = ship->pilotMode == ship::PRECISION_MODE;
-    write(mode, precision ? text::PRECISION_MODE_TAG : text::NAVIGATOR_MODE_TAG);
-    write(markers, text::MARKERS_LEFT_PREFIX + std::to_string(ship->openMarkerCount()));
+    mode.write(precision ? text::PRECISION_MODE_TAG : text::NAVIGATOR_MODE_TAG);
+    markers.write(text::MARKERS_LEFT_PREFIX + std::to_string(ship->openMarkerCount()));
 
     const CompassTarget target = ship->compassTarget();
     const std::optional<MarkerSighting> aimed =
@@ -167,7 +168,7 @@ void SpaceCompass::showTarget(const ScreenPlacement& spot, const std::string& te
 
 void SpaceCompass::placeLabel(float centreLeft, float top, const std::string& text)
 {
-    write(label, text);
+    label.write(text);
     const float left = std::clamp(centreLeft - labelPlate->getWidth() / 2, 0.0f, 1 - labelPlate->getWidth());
     labelPlate->setPosition(left, std::clamp(top, 0.0f, 1 - labelPlate->getHeight()));
     labelPlate->show();

@@ -28,6 +28,14 @@ struct ScreenPlacement {
     float top;
 };
 
+// A text element and what it shows, so that an unchanged text costs neither a conversion nor
+// a rebuild of its glyphs.
+struct InstrumentText {
+    Ogre::OverlayElement* element;
+    std::string shown;
+    void write(const std::string& text);
+};
+
 class SpaceCompass {
 public:
     // Finds its overlay; media without it stop start-up naming it.
@@ -56,8 +64,8 @@ private:
     Ogre::BorderPanelOverlayElement* bracket;
     Ogre::OverlayElement* pips[3];
     Ogre::OverlayElement* labelPlate;
-    Ogre::OverlayElement* label;
+    InstrumentText label;
     Ogre::BorderPanelOverlayElement* aim;
-    Ogre::OverlayElement* mode;
-    Ogre::OverlayElement* markers;
+    InstrumentText mode;
+    InstrumentText markers;
 };

@@ -25,7 +25,7 @@ constexpr Region AIM_FIELD{0.3f, 0.3f, 0.7f, 0.75f};
 // A lit mark shows a few hundred pixels of its colour in the field of some 140000; dim, none.
 constexpr double AIM_LIT_SHARE = 0.001;
 // A marker crosses the nose every few seconds; a full turn of the ring takes 36.
-constexpr int AIM_TRIES = 160;
+constexpr int AIM_WAIT_MS = 40000;
 
 // The compass's resting cyan, blended over the dark sky; the HUD's light-blue texts are whiter.
 bool isCompassCyan(Rgb c)
@@ -140,11 +140,11 @@ TEST(NewcomerWindow, CompassBracketsTheTargetPauseStopsTheClockThenEsc)
 }
 
 // The marker ring stands upright round the start point, every marker 1000 units from it and
-// spinning past. Turned a quarter round and lowered 900 units, next to the ring's lowest point,
-// the nose ray runs along the bottom of the ring a few hundred units off, where a marker near
-// the bottom lies in the ray even with the turn some degrees out; each open marker lights the
-// aim mark as it passes.
-TEST(NewcomerWindow, AimMarkLightsAsAnOpenMarkerCrossesTheNose)
+// spinning past; the nose first looks along the ring's axis and meets none. Turned a quarter
+// round and lowered 900 units, next to the ring's lowest point, the nose ray runs along the
+// bottom of the ring a few hundred units off, where the markers passing lie in the ray even
+// with the turn some degrees out, and an open one lights the aim mark.
+TEST(NewcomerWindow, AimMarkLightsWhenTheNoseMeetsAnOpenMarker)
 {
     RunFolder folder(currentTestName());
     GameSession session(folder);
@@ -152,24 +152,16 @@ TEST(NewcomerWindow, AimMarkLightsAsAnOpenMarkerCrossesTheNose)
     ASSERT_TRUE(enterPlay(session)) << session.ogreLogTail();
     session.holdKey("space");
     sleepFor(milliseconds(2500));
+    // Still facing along the ring's axis: the nose ray meets no marker, the mark is dim.
+    const Image dim = session.shot("01-aim-dim");
+    EXPECT_LE(dim.share(AIM_FIELD, isCueLit), AIM_LIT_SHARE / 8) << "lit with no marker ahead";
     // A turns 2 radians a second, E lowers the ship 200 units a second.
     session.holdKey("a", milliseconds(785));
     session.holdKey("e", milliseconds(4500));
-    // Dim first (a marker may be crossing right now), then lit by the next one that passes.
-    bool dim = false, lit = false;
-    for (int i = 0; i < AIM_TRIES && !lit; ++i) {
-        sleepFor(milliseconds(250));
-        const Image look = session.capture();
-        const double share = look.share(AIM_FIELD, isCueLit);
-        if (share <= AIM_LIT_SHARE / 8 && !dim) {
-            dim = true;
-            look.savePng(folder.outputDir() + "/01-aim-dim.png");
-        }
-        lit = dim && share > AIM_LIT_SHARE;
-    }
-    session.shot("02-aim-lit");
-    EXPECT_TRUE(dim) << "the aim mark never went dim";
-    EXPECT_TRUE(lit) << "no open marker lit the aim mark in " << AIM_TRIES << " looks";
+    const Image lit = session.shotWhen("02-aim-lit", [](const Image& image) {
+        return image.share(AIM_FIELD, isCueLit) > AIM_LIT_SHARE;
+    }, milliseconds(AIM_WAIT_MS));
+    EXPECT_GT(lit.share(AIM_FIELD, isCueLit), AIM_LIT_SHARE) << "no open marker lit the aim mark";
     session.holdKey("Escape");
     expectQuietNormalEnd(session);
 }
