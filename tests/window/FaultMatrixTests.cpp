@@ -293,6 +293,18 @@ std::vector<FaultCase> mediaDamage()
         for (Damage damage : {Damage::CutToHalf, Damage::Emptied, Damage::Garbage})
             cases.push_back(damagedMediaFile(texture, damage));
     }
+    // A texture in a format only the codec plug-in reads, with the plug-in not loaded.
+    cases.push_back({"image codec missing for a png texture",
+                     [](const RunFolder& f) {
+                         const std::filesystem::path script = findMediaFile(f, "Korvane.material");
+                         std::string text = readFile(script);
+                         const std::size_t at = text.find("texture flare.dds");
+                         if (script.empty() || at == std::string::npos) return false;
+                         writeFile(script, text.replace(at, 17, "texture flare.png"));
+                         writeFile(findMediaFile(f, "flare.dds").parent_path() / "flare.png", "\x89PNG\r\n\x1a\n");
+                         return dropLine(f, "plugins.cfg", "Plugin=Codec_STBI");
+                     },
+                     {"flare.png"}});
     cases.push_back({"textures location missing",
                      [](const RunFolder& f) { return dropLine(f, "resources.cfg", "FileSystem=media/textures"); },
                      {".dds", ".png"}});
@@ -548,6 +560,10 @@ std::vector<SettingsCase> settingsFaults()
         videoMode("too_small", "100 x 80"),
         {"video_mode_second_conflicting_line",
          [](const RunFolder& f) { appendLine(f, "ogre.cfg", "Video Mode=0 x 0"); }, true, true},
+        // Every texture ships in a format the engine reads itself, and the dialog's own logo
+        // does without the codec.
+        {"image_codec_not_loaded", [](const RunFolder& f) { dropLine(f, "plugins.cfg", "Plugin=Codec_STBI"); },
+         true, false},
         {"option_value_not_offered", [](const RunFolder& f) { setOption(f, "ogre.cfg", "FSAA", "64"); }, true, true},
     };
 }
