@@ -28,9 +28,8 @@ constexpr float EDGE_RIM_SHARE = 0.88f;
 constexpr float PIP_SPACING = 0.03f;
 constexpr float PIP_ROW_LENGTH = 3 * PIP_SPACING;
 constexpr float LABEL_GAP = 0.006f;
-// Borders of a lit cue, twice the resting ones: the cue reads by shape as well as colour.
-constexpr float REST_BORDER_WIDTH = 0.003f;
-constexpr float REST_BORDER_HEIGHT = 0.004f;
+// Borders of a lit cue, twice the resting ones of the overlay script: the cue reads by shape
+// as well as colour.
 constexpr float LIT_BORDER_SCALE = 2.0f;
 
 // Points the pips along the rim's direction, however far off the point is.
@@ -45,10 +44,12 @@ void light(Ogre::BorderPanelOverlayElement* element, bool lit)
 {
     const char* material = lit ? media::INSTRUMENT_LIT_MATERIAL : media::INSTRUMENT_DIM_MATERIAL;
     if (element->getBorderMaterialName() == material) return;
-    const float scale = lit ? LIT_BORDER_SCALE : 1.0f;
+    // Only a change gets here (the script starts every cue dim), so the borders go between
+    // their resting sizes and twice them.
+    const float scale = lit ? LIT_BORDER_SCALE : 1 / LIT_BORDER_SCALE;
     element->setBorderMaterialName(material);
-    element->setBorderSize(REST_BORDER_WIDTH * scale, REST_BORDER_WIDTH * scale,
-                           REST_BORDER_HEIGHT * scale, REST_BORDER_HEIGHT * scale);
+    element->setBorderSize(element->getLeftBorderSize() * scale, element->getRightBorderSize() * scale,
+                           element->getTopBorderSize() * scale, element->getBottomBorderSize() * scale);
 }
 
 void centreOn(Ogre::OverlayElement* element, float left, float top)

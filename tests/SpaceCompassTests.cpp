@@ -25,6 +25,11 @@ std::string borderOf(const char* name)
     return static_cast<Ogre::BorderPanelOverlayElement*>(element(name))->getBorderMaterialName();
 }
 
+float borderWidthOf(const char* name)
+{
+    return static_cast<Ogre::BorderPanelOverlayElement*>(element(name))->getLeftBorderSize();
+}
+
 bool shown(const char* name) { return element(name)->isVisible(); }
 
 std::string label() { return captionOf(media::COMPASS_LABEL_ELEMENT); }
@@ -131,16 +136,19 @@ TEST_F(CompassTest, ReachCueLightsTheBracketOnlyWhileThePickupWouldTakeTheBox)
     settledFrame();
     EXPECT_EQ(borderOf(media::COMPASS_BRACKET_ELEMENT), media::INSTRUMENT_DIM_MATERIAL);
     EXPECT_EQ(label(), "BOX 800");
+    const float restingBorder = borderWidthOf(media::COMPASS_BRACKET_ELEMENT);
 
     placeAhead("cassa3", {0, 0, 250});
     settledFrame();
     EXPECT_EQ(borderOf(media::COMPASS_BRACKET_ELEMENT), media::INSTRUMENT_LIT_MATERIAL);
+    EXPECT_FLOAT_EQ(borderWidthOf(media::COMPASS_BRACKET_ELEMENT), 2 * restingBorder) << "lit by shape too";
     EXPECT_EQ(label(), "BOX 250  IN REACH");
 
     // In Navigator mode the pickup does not reach for anything, so neither does the cue.
     ship.pilotMode = ship::NAVIGATOR_MODE;
     settledFrame();
     EXPECT_EQ(borderOf(media::COMPASS_BRACKET_ELEMENT), media::INSTRUMENT_DIM_MATERIAL);
+    EXPECT_FLOAT_EQ(borderWidthOf(media::COMPASS_BRACKET_ELEMENT), restingBorder);
     EXPECT_EQ(label(), "BOX 250");
 }
 
