@@ -3,11 +3,13 @@
 #include "tests/visual/VisualGame.h"
 
 #include "tests/HeadlessEngine.h"
+#include "tests/window/Subprocess.h"
 
 #include "flow/ExtendedCamera.h"
 #include "ship/Navicella.h"
 #include "common/NodePosition.h"
 
+#include <Bites/OgreWindowEventUtilities.h>
 #include <OgreCamera.h>
 #include <OgreParticleSystem.h>
 #include <OgreRenderWindow.h>
@@ -15,6 +17,7 @@
 #include <OgreSceneNode.h>
 #include <OgreTimer.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <sstream>
 #include <stdexcept>
@@ -42,6 +45,18 @@ std::string withVideoMode(const std::string& settings, WindowSize size)
     }
     return result;
 }
+
+using Clock = std::chrono::steady_clock;
+constexpr auto FOCUS_TIMEOUT = std::chrono::milliseconds(5000);
+// Focus events come in a burst; this long without one, the burst is over.
+constexpr auto FOCUS_QUIET = std::chrono::milliseconds(200);
+constexpr auto FOCUS_POLL = std::chrono::milliseconds(10);
+
+class FocusWatch : public OgreBites::WindowEventListener {
+public:
+    void windowFocusChange(Ogre::RenderWindow*) override { ++changes; }
+    int changes = 0;
+};
 }  // namespace
 
 FixedRandom::FixedRandom() : state(RANDOM_SEED)
@@ -84,6 +99,35 @@ VisualGame::VisualGame(const window::RunFolder& folder, WindowSize size)
     root->addFrameListener(frameListener.get());
     // What the render loop does before its first frame.
     root->getRenderSystem()->_initRenderTargets();
+    takeFocus();
+}
+
+void VisualGame::takeFocus()
+{
+    // The game counts a key held across a focus change as let go until it is pressed again.
+    // A new window's focus events arrive while its first frames are drawn and would swallow a
+    // key held then; a player's first key comes long after. So the window is given the focus
+    // as a window manager would, and its events are taken before the first frame.
+    FocusWatch watch;
+    OgreBites::WindowEventUtilities::addWindowEventListener(renderWindow, &watch);
+    unsigned long id = 0;
+    renderWindow->getCustomAttribute("WINDOW", &id);
+    const auto deadline = Clock::now() + FOCUS_TIMEOUT;
+    auto lastChange = Clock::now();
+    int seen = 0;
+    while (Clock::now() < deadline) {
+        const bool focused = server.focusedWindow() == id;
+        if (!focused) server.focus(id);
+        OgreBites::WindowEventUtilities::messagePump();
+        if (watch.changes != seen) {
+            seen = watch.changes;
+            lastChange = Clock::now();
+        } else if (focused && seen > 0 && Clock::now() - lastChange > FOCUS_QUIET) {
+            break;
+        }
+        window::sleepFor(FOCUS_POLL);
+    }
+    OgreBites::WindowEventUtilities::removeWindowEventListener(renderWindow, &watch);
 }
 
 VisualGame::~VisualGame()

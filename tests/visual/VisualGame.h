@@ -81,6 +81,7 @@ public:
     FakeMouse mouse;
 
 private:
+    void takeFocus();
     void advanceParticles();
 
     FixedRandom random;
