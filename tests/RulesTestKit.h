@@ -4,6 +4,7 @@
 
 #include "tests/HeadlessEngine.h"
 #include "tests/ScriptedRandom.h"
+#include "tests/ServedMarkers.h"
 
 #include "ship/MalusKinds.h"
 #include "ship/Navicella.h"
@@ -106,16 +107,7 @@ public:
     }
 
     // Marker `open` is the last one to visit: the others already delivered.
-    void leaveOnlyMarkerOpen(int open)
-    {
-        bool* flags = world.markerFlags();
-        for (int i = 0; i < MARKER_COUNT; ++i) {
-            if (i == open || !flags[i]) continue;
-            flags[i] = false;
-            markerEntity(i)->removeQueryFlags(KIND_MARKER);
-            markerEntity(i)->setMaterialName(media::VISITED_MATERIAL);
-        }
-    }
+    void leaveOnlyMarkerOpen(int open) { serveAllMarkersBut(sceneMgr(), world.markerFlags(), open); }
 };
 
 }  // namespace rulestest

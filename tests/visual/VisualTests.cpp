@@ -7,6 +7,7 @@
 #include "tests/visual/ReferenceImage.h"
 #include "tests/visual/VisualGame.h"
 
+#include "tests/ServedMarkers.h"
 #include "tests/window/GameSession.h"
 #include "tests/window/RunFolder.h"
 
@@ -15,7 +16,6 @@
 #include "ship/ShipTuning.h"
 #include "common/MediaNames.h"
 #include "common/NodePosition.h"
-#include "common/ObjectKind.h"
 #include "common/SceneNames.h"
 
 #include <OgreCamera.h>
@@ -127,18 +127,6 @@ int firstOpenMarker(VisualGame& game)
     return -1;
 }
 
-// Every open marker but one served, the way a delivery leaves it.
-void serveAllMarkersBut(VisualGame& game, int open)
-{
-    for (int i = 0; i < MARKER_COUNT; ++i) {
-        if (i == open || !game.markerFlags()[i]) continue;
-        game.markerFlags()[i] = false;
-        Ogre::Entity* marker = game.sceneMgr()->getEntity(scene::MARKER_ENTITY_PREFIX + std::to_string(i));
-        marker->removeQueryFlags(KIND_MARKER);
-        marker->setMaterialName(media::VISITED_MATERIAL);
-    }
-}
-
 // Carrying an absorbed crate, the ship stops in front of the marker and delivers to it.
 void deliverTo(VisualGame& game, int marker)
 {
@@ -155,7 +143,7 @@ void startLastDelivery(VisualGame& game)
 {
     precisionAt(game, STARGATE_VIEW);
     const int last = firstOpenMarker(game);
-    serveAllMarkersBut(game, last);
+    serveAllMarkersBut(game.sceneMgr(), game.markerFlags(), last);
     deliverTo(game, last);
 }
 
