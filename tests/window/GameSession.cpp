@@ -131,13 +131,18 @@ unsigned long GameSession::waitForGameWindow(milliseconds timeout)
 {
     if (!server) return 0;
     const auto deadline = std::chrono::steady_clock::now() + timeout;
+    bool focused = false;
     for (;;) {
         if (!game) game = server->findWindow(GAME_WINDOW_TITLE, milliseconds(0));
-        // The window exists before anything is drawn in it: wait for a lit frame.
-        if (game && capture().litShare() > 0.3) {
-            focus(game);
-            return game;
+        // The focus goes to the window as soon as it is on the screen, long before the first
+        // frame reads a key: the game lets go of every key when its focus moves, and a key a
+        // test presses must come after that.
+        if (game && !focused) {
+            server->focus(game);
+            focused = server->focusedWindow() == game;
         }
+        // The window exists before anything is drawn in it: wait for a lit frame.
+        if (focused && capture().litShare() > 0.3) return game;
         if (process && !process->running()) return 0;
         if (std::chrono::steady_clock::now() >= deadline) return 0;
         sleepFor(milliseconds(100));
