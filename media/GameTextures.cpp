@@ -29,8 +29,8 @@ constexpr int PANEL_WIDTH_PX = 64;
 constexpr int PANEL_HEIGHT_PX = 256;
 constexpr int PULSE_WIDTH_PX = 64;
 constexpr int BANDS_WIDTH_PX = 4;
-constexpr int BANDS_HEIGHT_PX = 64;
-constexpr int BAND_COUNT = 6;
+constexpr int BANDS_HEIGHT_PX = 128;
+constexpr int BAND_COUNT = 4;
 constexpr int BACKING_WIDTH_PX = 256;
 constexpr int BACKING_HEIGHT_PX = 64;
 
@@ -298,8 +298,8 @@ TB markerBands()
     TB t(BANDS_WIDTH_PX, BANDS_HEIGHT_PX);
     for (int y = 0; y < BANDS_HEIGHT_PX; ++y) {
         const float phase = (y + 0.5f) / BANDS_HEIGHT_PX * BAND_COUNT;
-        const float line = std::pow(0.5f + 0.5f * std::cos(Ogre::Math::TWO_PI * phase), 16.0f);
-        const float value = 1.0f - 0.4f * line;
+        const float line = std::pow(0.5f + 0.5f * std::cos(Ogre::Math::TWO_PI * phase), 24.0f);
+        const float value = 1.0f - 0.55f * line;
         for (int x = 0; x < BANDS_WIDTH_PX; ++x) t.at(x, y) = ColourValue(value, value, value, 1);
     }
     return t;
