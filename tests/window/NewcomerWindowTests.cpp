@@ -143,7 +143,7 @@ TEST(NewcomerWindow, CompassBracketsTheTargetPauseStopsTheClockThenEsc)
 // spinning past; the nose first looks along the ring's axis and meets none. Turned a quarter
 // round and lowered 900 units, next to the ring's lowest point, the nose ray runs along the
 // bottom of the ring a few hundred units off, where the markers passing lie in the ray even
-// with the turn some degrees out, and an open one lights the aim mark.
+// with the turn some degrees out, and an open one lights the aim mark. Then Esc while paused.
 TEST(NewcomerWindow, AimMarkLightsWhenTheNoseMeetsAnOpenMarker)
 {
     RunFolder folder(currentTestName());
@@ -162,6 +162,11 @@ TEST(NewcomerWindow, AimMarkLightsWhenTheNoseMeetsAnOpenMarker)
         return image.share(AIM_FIELD, isCueLit) > AIM_LIT_SHARE;
     }, milliseconds(AIM_WAIT_MS));
     EXPECT_GT(lit.share(AIM_FIELD, isCueLit), AIM_LIT_SHARE) << "no open marker lit the aim mark";
+    // Esc quits as well while the game is paused.
+    session.holdKey("p", milliseconds(700));
+    session.shotWhen("03-paused", [](const Image& image) {
+        return image.warmTextPixels(PAUSE_CAPTION) > PAUSE_TEXT_MIN;
+    });
     session.holdKey("Escape");
     expectQuietNormalEnd(session);
 }
