@@ -36,16 +36,22 @@ int keepFirstXError(Display* display, XErrorEvent* event)
     return 0;
 }
 
-[[noreturn]] int endDialogAsCancelled(Display*)
-{
-    std::_Exit(0);
-}
-
-[[noreturn]] int endGameWithErrorLine(Display* display)
+[[noreturn]] int endWithErrorLine(Display* display)
 {
     reportFatalError(std::string("The connection to the X server ") + DisplayString(display) +
                      " was lost.");
     std::_Exit(1);
+}
+
+// A window manager kills the connection of a window that does not take close requests: if
+// the server still answers, the dialog was closed, not lost.
+[[noreturn]] int endDialog(Display* display)
+{
+    if (Display* again = XOpenDisplay(DisplayString(display))) {
+        XCloseDisplay(again);
+        std::_Exit(0);
+    }
+    endWithErrorLine(display);
 }
 
 }  // namespace
@@ -53,13 +59,13 @@ int keepFirstXError(Display* display, XErrorEvent* event)
 void trapDialogXFaults()
 {
     XSetErrorHandler(ignoreXError);
-    XSetIOErrorHandler(endDialogAsCancelled);
+    XSetIOErrorHandler(endDialog);
 }
 
 void trapGameXFaults()
 {
     XSetErrorHandler(keepFirstXError);
-    XSetIOErrorHandler(endGameWithErrorLine);
+    XSetIOErrorHandler(endWithErrorLine);
 }
 
 void throwIfXFailed()

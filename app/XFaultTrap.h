@@ -4,8 +4,9 @@
 #pragma once
 
 // While the configuration dialog is up: its X errors are ignored (the dialog's window may be
-// gone from under it), and a lost connection is the player closing it, ending as a Cancel
-// does, with status 0 and nothing printed.
+// gone from under it), and a connection cut while the server still runs is the player
+// closing it, ending as a Cancel does, with status 0 and nothing printed; a server gone ends
+// through the error line.
 void trapDialogXFaults();
 
 // From the making of the game's window on: the first X error is kept for throwIfXFailed,

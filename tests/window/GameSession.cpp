@@ -238,6 +238,11 @@ void GameSession::destroyDialog(unsigned long dialog)
     if (server) server->destroyWindow(dialog);
 }
 
+void GameSession::killDialogClient(unsigned long dialog)
+{
+    if (server) server->killClient(dialog);
+}
+
 void GameSession::destroyGameWindow()
 {
     if (server && game) server->destroyWindow(game);

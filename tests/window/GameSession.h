@@ -80,6 +80,7 @@ public:
     // A close request to the dialog, and the dialog's window destroyed by another client.
     void requestDialogClose(unsigned long dialog);
     void destroyDialog(unsigned long dialog);
+    void killDialogClient(unsigned long dialog);
     void destroyGameWindow();
     bool atomExists(const std::string& name);
     // The X server goes away under the game.

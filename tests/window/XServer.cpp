@@ -191,6 +191,13 @@ void XServer::destroyWindow(unsigned long window)
     XSync(display, False);
 }
 
+void XServer::killClient(unsigned long window)
+{
+    if (!display) return;
+    XKillClient(display, window);
+    XSync(display, False);
+}
+
 bool XServer::atomExists(const std::string& name)
 {
     return display && XInternAtom(display, name.c_str(), True) != None;

@@ -42,6 +42,9 @@ public:
     void requestClose(unsigned long window);
     // Another client destroying the window, as any client may.
     void destroyWindow(unsigned long window);
+    // What a window manager does to a window that takes no close requests: its client's
+    // connection is cut.
+    void killClient(unsigned long window);
     // Whether some client has made the atom of this name on the server.
     bool atomExists(const std::string& name);
     // The server goes away under its clients.
