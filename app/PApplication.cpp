@@ -8,6 +8,7 @@
 #include "app/XFaultTrap.h"
 #include "common/WholeMedia.h"
 #include "app/WindowMessagePump.h"
+#include "flow/EffectWarmUp.h"
 #include "flow/ExtendedCamera.h"
 #include "flow/PFrameListener.h"
 #include "ship/Navicella.h"
@@ -81,6 +82,8 @@ bool PApplication::startUp(Ogre::ConfigDialog* dialog)
     requireWholeMeshes();
     loadFonts();
     createScene();
+    effectWarmUp = {new EffectWarmUp(window, sceneMgr, camera), {root}};
+    root->addFrameListener(effectWarmUp.get());
     return true;
 }
 

@@ -19,6 +19,7 @@ class OverlaySystem;
 class PFrameListener;
 class Navicella;
 class ExtendedCamera;
+class EffectWarmUp;
 class WindowMessagePump;
 
 class PApplication {
@@ -94,6 +95,8 @@ private:
     // they go before it.
     std::unique_ptr<ExtendedCamera> chaseCamera;
     std::unique_ptr<Navicella> ship;
+    // Registered at start-up; it leaves the loop by itself once it has drawn.
+    std::unique_ptr<EffectWarmUp, ListenerRelease<EffectWarmUp>> effectWarmUp;
 
     // Last in, first out: it reads the ship and the rig until it goes.
     std::unique_ptr<PFrameListener, ListenerRelease<PFrameListener>> frameListener;

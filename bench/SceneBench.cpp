@@ -246,15 +246,19 @@ public:
                 (threadCpuMilliseconds() - workStart) / frames};
     }
 
-    std::vector<double> frameTimes(int frames)
+    // Each frame's wall time and work, one by one.
+    std::vector<BlockTime> frameTimes(int frames)
     {
-        std::vector<double> times;
+        std::vector<BlockTime> times;
         Clock::time_point last = Clock::now();
+        double lastWork = threadCpuMilliseconds();
         for (int i = 0; i < frames; ++i) {
             frame();
             const Clock::time_point now = Clock::now();
-            times.push_back(millisecondsBetween(last, now));
+            const double work = threadCpuMilliseconds();
+            times.push_back({millisecondsBetween(last, now), work - lastWork});
             last = now;
+            lastWork = work;
         }
         return times;
     }
@@ -401,17 +405,32 @@ void printMemory()
                 kilobytes["llvm"], kilobytes["mesa"], kilobytes["ogre"], kilobytes["other_files"], kilobytes["anonymous"]);
 }
 
-void printFirstUse(const std::string& effect, const std::vector<double>& times, double medianMs)
+// The worst frame after an effect first shows against the median play frame before it, in
+// wall time and in work.
+void printFirstUse(const std::string& effect, const std::vector<BlockTime>& times, const BlockTime& usual)
 {
-    const double worst = *std::max_element(times.begin(), times.end());
-    std::printf("firstuse effect=%s frames=%zu worst_ms=%.3f median_ms=%.3f ratio=%.3f\n", effect.c_str(), times.size(),
-                worst, medianMs, worst / medianMs);
+    double worstWall = 0, worstWork = 0;
+    std::string each;
+    for (const BlockTime& time : times) {
+        worstWall = std::max(worstWall, time.wallMs);
+        worstWork = std::max(worstWork, time.workMs);
+        each += (each.empty() ? "" : ",") + std::to_string(int(time.wallMs + 0.5));
+    }
+    std::printf("firstuse effect=%s frames=%zu wall_worst_ms=%.3f wall_median_ms=%.3f wall_ratio=%.3f "
+                "work_worst_ms=%.3f work_median_ms=%.3f work_ratio=%.3f each_wall_ms=%s\n",
+                effect.c_str(), times.size(), worstWall, usual.wallMs, worstWall / usual.wallMs, worstWork, usual.workMs,
+                worstWork / usual.workMs, each.c_str());
 }
 
 // Each effect the way play first meets it, one after the other, each undone before the next.
 void firstUses(Bench& bench)
 {
-    const double medianMs = percentile(bench.frameTimes(FIRST_USE_BASELINE_FRAMES), 0.5);
+    std::vector<double> wall, work;
+    for (const BlockTime& time : bench.frameTimes(FIRST_USE_BASELINE_FRAMES)) {
+        wall.push_back(time.wallMs);
+        work.push_back(time.workMs);
+    }
+    const BlockTime medianMs{percentile(wall, 0.5), percentile(work, 0.5)};
 
     bench.keyboard.hold(OIS::KC_H);
     printFirstUse("turbo_flames", bench.frameTimes(FIRST_USE_FRAMES), medianMs);

@@ -158,10 +158,12 @@ END {
   effectLabel["pickup_fire_ghost_crate"] = "pickup fire and ghost crate"; effectLabel["portal_fireworks"] = "portal and finale fireworks"
   for (i = 1; i <= 4; i++) {
     need("rest default firstuse " effects[i]); need("rest single firstuse " effects[i])
-    r = get("rest", "default", "firstuse", effects[i], "ratio")
-    printf "%-46s %20s %20s %10s %s\n", "first use: " effectLabel[effects[i]] ", worst frame", sprintf("%.2fx (%.1f ms)", r, get("rest", "default", "firstuse", effects[i], "worst_ms")), sprintf("%.2fx (%.1f ms)", get("rest", "single", "firstuse", effects[i], "ratio"), get("rest", "single", "firstuse", effects[i], "worst_ms")), "<= 2x", verdict(r <= 2)
+    r = get("rest", "single", "firstuse", effects[i], "work_ratio")
+    printf "%-46s %20s %20s %10s %s\n", "first use: " effectLabel[effects[i]] ", worst frame", sprintf("%.2fx (%.1f ms)", get("rest", "default", "firstuse", effects[i], "wall_ratio"), get("rest", "default", "firstuse", effects[i], "wall_worst_ms")), sprintf("%.2fx (%.1f ms)", r, get("rest", "single", "firstuse", effects[i], "work_worst_ms")), "<= 2x", verdict(r <= 2) " (work)"
   }
-  printf "  (worst of the %d frames after the effect first shows, against the median play frame before)\n", get("rest", "default", "firstuse", effects[1], "frames")
+  printf "  (worst of the %d frames after the effect first shows, against the median play frame before it;\n", get("rest", "default", "firstuse", effects[1], "frames")
+  printf "   judged by the work, which the rest of a busy machine cannot inflate: the renderer builds a\n"
+  printf "   new drawing state on the main thread with or without its helper threads)\n"
 
   need("rest default memory ")
   m = line["rest default memory "]

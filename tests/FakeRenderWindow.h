@@ -8,6 +8,8 @@
 #include <OgreRoot.h>
 #include <OgreViewport.h>
 
+#include <functional>
+
 // Only ever active while a viewport is made: the engine's viewport asks the render system
 // for its default material scheme, and nothing else in the tests may see a render system.
 class ViewportOnlyRenderSystem : public Ogre::RenderSystem {
@@ -100,6 +102,13 @@ public:
     bool isClosed() const override { return closed; }
     void copyContentsToMemory(const Ogre::Box&, const Ogre::PixelBox&, FrameBuffer) override {}
     bool requiresTextureFlipping() const override { return false; }
+    // Nothing is drawn: a test that wants to see what a drawing would meet sets onUpdate.
+    void update(bool swapBuffers) override
+    {
+        if (onUpdate) onUpdate(swapBuffers);
+    }
+
+    std::function<void(bool swapBuffers)> onUpdate;
 
 private:
     bool closed = false;

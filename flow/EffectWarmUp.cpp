@@ -1,0 +1,83 @@
+// The warm-up draws copies of the late effects into the window's back buffer and never swaps
+// it: the frame that follows clears that buffer and draws the title as always, so the player
+// sees nothing of it. It runs once the first title frame is shown, not at load, so that frame
+// is not kept waiting for it; and at the end of a frame, so the time it takes falls before the
+// next frame's input, like any slow frame, instead of inside a frame that has read its clock
+// and is about to take an Enter (which would shorten Enter's lockout by that time).
+#include "flow/EffectWarmUp.h"
+
+#include "common/CheckedMedia.h"
+#include "common/MediaNames.h"
+
+#include <OgreCamera.h>
+#include <OgreEntity.h>
+#include <OgreParticleSystem.h>
+#include <OgreRenderWindow.h>
+#include <OgreRoot.h>
+#include <OgreSceneManager.h>
+#include <OgreSceneNode.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+// Far enough ahead to be inside the view whatever the copies' size.
+constexpr float AHEAD_UNITS = 400.0f;
+// Long enough for every template's emitters to have particles out.
+constexpr float PARTICLE_SECONDS = 2.0f;
+constexpr float PARTICLE_STEP_SECONDS = 0.1f;
+constexpr const char* NAME_PREFIX = "WarmUp/";
+
+struct EntityCopy {
+    const char* mesh;
+    const char* material;  // nullptr: the mesh's own
+};
+constexpr EntityCopy ENTITY_COPIES[] = {
+    {media::PIG_MESH, nullptr},
+    {media::PORTAL_MESH, media::PORTAL_MATERIAL},
+    {media::MARKER_MESH, media::VISITED_MATERIAL},
+    {media::CRATE_MESH, media::CRATE_MATERIAL},
+};
+constexpr const char* PARTICLE_COPIES[] = {media::FIRE_TEMPLATE, media::TRAIL_TEMPLATE,
+                                           media::VICTORY_TEMPLATE};
+}  // namespace
+
+EffectWarmUp::EffectWarmUp(Ogre::RenderWindow* window, Ogre::SceneManager* sceneMgr, Ogre::Camera* camera)
+    : window(window), sceneMgr(sceneMgr), camera(camera)
+{
+}
+
+bool EffectWarmUp::frameEnded(const Ogre::FrameEvent&)
+{
+    // The engine reports a frame ended after swapping it onto the screen.
+    drawUnseen();
+    Ogre::Root::getSingleton().removeFrameListener(this);
+    return true;
+}
+
+void EffectWarmUp::drawUnseen()
+{
+    Ogre::SceneNode* node = sceneMgr->getRootSceneNode()->createChildSceneNode(
+        camera->getDerivedPosition() + camera->getDerivedDirection() * AHEAD_UNITS);
+    std::vector<Ogre::Entity*> entities;
+    std::vector<Ogre::ParticleSystem*> systems;
+    for (const EntityCopy& copy : ENTITY_COPIES) {
+        Ogre::Entity* entity = createEntity(sceneMgr, NAME_PREFIX + std::string(copy.mesh), copy.mesh);
+        if (copy.material) applyMaterial(entity, copy.material);
+        node->attachObject(entity);
+        entities.push_back(entity);
+    }
+    for (const char* effect : PARTICLE_COPIES) {
+        Ogre::ParticleSystem* system = createParticleSystem(sceneMgr, NAME_PREFIX + std::string(effect), effect);
+        node->attachObject(system);
+        system->fastForward(PARTICLE_SECONDS, PARTICLE_STEP_SECONDS);
+        systems.push_back(system);
+    }
+
+    window->update(false);
+
+    node->detachAllObjects();
+    for (Ogre::Entity* entity : entities) sceneMgr->destroyEntity(entity);
+    for (Ogre::ParticleSystem* system : systems) sceneMgr->destroyParticleSystem(system);
+    sceneMgr->destroySceneNode(node);
+}

@@ -1,0 +1,131 @@
+// The warm-up behind the title: once the first title frame is on the screen it draws every
+// late effect once, inside the camera's view, without showing that drawing, and leaves nothing behind.
+#include "tests/HeadlessEngine.h"
+
+#include "common/MediaNames.h"
+#include "flow/EffectWarmUp.h"
+
+#include <OgreCamera.h>
+#include <OgreEntity.h>
+#include <OgreMesh.h>
+#include <OgreParticleSystem.h>
+#include <OgreRoot.h>
+#include <OgreSceneManager.h>
+#include <OgreSubEntity.h>
+
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+
+namespace {
+// What the warm-up's drawing met: meshes and materials of visible entities in view, and the
+// templates' materials of particle systems in view with particles out.
+struct Drawing {
+    int calls = 0;
+    bool swapped = false;
+    std::set<std::string> meshes;
+    std::set<std::string> materials;
+    std::set<std::string> particleMaterials;
+    std::size_t movables = 0;
+};
+
+std::size_t movableCount(Ogre::SceneManager* sceneMgr)
+{
+    return sceneMgr->getMovableObjects("Entity").size() + sceneMgr->getMovableObjects("ParticleSystem").size();
+}
+
+class EffectWarmUpTest : public ::testing::Test {
+protected:
+    EffectWarmUpTest() : warmUp(&world.window, world.sceneMgr(), world.camera())
+    {
+        world.startListener();
+        world.updateSceneGraph();
+        before = movableCount(world.sceneMgr());
+        world.window.onUpdate = [this](bool swapBuffers) { look(swapBuffers); };
+        Ogre::Root::getSingleton().addFrameListener(&warmUp);
+    }
+
+    ~EffectWarmUpTest() override
+    {
+        Ogre::Root::getSingleton().removeFrameListener(&warmUp);
+        world.window.onUpdate = nullptr;
+    }
+
+    void look(bool swapBuffers)
+    {
+        ++drawing.calls;
+        drawing.swapped = drawing.swapped || swapBuffers;
+        drawing.movables = movableCount(world.sceneMgr());
+        world.updateSceneGraph();
+        Ogre::Camera* camera = world.camera();
+        for (const auto& entry : world.sceneMgr()->getMovableObjects("Entity")) {
+            auto* entity = static_cast<Ogre::Entity*>(entry.second);
+            if (!entity->isVisible() || !camera->isVisible(entity->getWorldBoundingBox(true))) continue;
+            drawing.meshes.insert(entity->getMesh()->getName());
+            for (std::size_t i = 0; i < entity->getNumSubEntities(); ++i)
+                drawing.materials.insert(entity->getSubEntity(i)->getMaterialName());
+        }
+        for (const auto& entry : world.sceneMgr()->getMovableObjects("ParticleSystem")) {
+            auto* system = static_cast<Ogre::ParticleSystem*>(entry.second);
+            if (!system->isVisible() || system->getNumParticles() == 0) continue;
+            if (!camera->isVisible(system->getWorldBoundingBox(true))) continue;
+            drawing.particleMaterials.insert(system->getMaterialName());
+        }
+    }
+
+    World world;
+    EffectWarmUp warmUp;
+    Drawing drawing;
+    std::size_t before = 0;
+};
+
+TEST_F(EffectWarmUpTest, WaitsUntilTheFirstFrameIsShown)
+{
+    Ogre::FrameEvent event{0.016f, 0.016f};
+    ASSERT_TRUE(Ogre::Root::getSingleton()._fireFrameStarted(event));
+    EXPECT_EQ(drawing.calls, 0);
+    ASSERT_TRUE(Ogre::Root::getSingleton()._fireFrameEnded(event));
+    EXPECT_EQ(drawing.calls, 1);
+}
+
+TEST_F(EffectWarmUpTest, DrawsOnceUnswappedAndLeavesNothingBehind)
+{
+    for (int i = 0; i < 5; ++i) ASSERT_TRUE(world.frame(0.016f));
+    EXPECT_EQ(drawing.calls, 1);
+    EXPECT_FALSE(drawing.swapped) << "the warm-up's drawing reached the screen";
+    EXPECT_GT(drawing.movables, before);
+    EXPECT_EQ(movableCount(world.sceneMgr()), before);
+}
+
+struct LateEffect {
+    const char* what;
+    const char* mesh;      // nullptr: checked by material
+    const char* material;
+    bool particles;
+};
+
+class LateEffectTest : public EffectWarmUpTest, public ::testing::WithParamInterface<LateEffect> {};
+
+TEST_P(LateEffectTest, IsDrawnInView)
+{
+    for (int i = 0; i < 3; ++i) ASSERT_TRUE(world.frame(0.016f));
+    const LateEffect& effect = GetParam();
+    if (effect.mesh) {
+        EXPECT_EQ(drawing.meshes.count(effect.mesh), 1u);
+    }
+    const auto& materials = effect.particles ? drawing.particleMaterials : drawing.materials;
+    EXPECT_EQ(materials.count(effect.material), 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Effects, LateEffectTest,
+    ::testing::Values(LateEffect{"pig", media::PIG_MESH, media::PIG_SKIN_MATERIAL, false},
+                      LateEffect{"portal", media::PORTAL_MESH, media::PORTAL_MATERIAL, false},
+                      LateEffect{"green_marker", media::MARKER_MESH, media::VISITED_MATERIAL, false},
+                      LateEffect{"ghost_crate", media::CRATE_MESH, media::CRATE_MATERIAL, false},
+                      LateEffect{"pickup_fire", nullptr, media::FIRE_PARTICLE_MATERIAL, true},
+                      LateEffect{"turbo_flames", nullptr, media::TRAIL_PARTICLE_MATERIAL, true},
+                      LateEffect{"fireworks", nullptr, media::SPARK_PARTICLE_MATERIAL, true}),
+    [](const ::testing::TestParamInfo<LateEffect>& info) { return std::string(info.param.what); });
+}  // namespace
