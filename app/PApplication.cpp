@@ -177,9 +177,11 @@ void PApplication::createScene()
     createShipAndFinale();
 }
 
-void PApplication::installFrameListener()
+void PApplication::installFrameListener(OIS::Keyboard* keyboard, OIS::Mouse* mouse)
 {
-    frameListener = {new PFrameListener(window, camera, sceneMgr), {root}};
+    frameListener = {keyboard ? new PFrameListener(window, camera, sceneMgr, keyboard, mouse)
+                              : new PFrameListener(window, camera, sceneMgr),
+                     {root}};
     frameListener->ship = ship.get();
     frameListener->chaseCamera = chaseCamera.get();
     frameListener->compass.watch(ship.get(), camera);

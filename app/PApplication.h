@@ -9,6 +9,11 @@
 #include <memory>
 #include <string>
 
+namespace OIS {
+class Keyboard;
+class Mouse;
+}  // namespace OIS
+
 namespace Ogre {
 class ConfigDialog;
 class LogManager;
@@ -44,7 +49,9 @@ private:
     bool openWindow(Ogre::ConfigDialog* dialog);
     void loadFonts();
     void createScene();
-    void installFrameListener();
+    // The listener opens the window's own keyboard and mouse, unless it is handed devices
+    // (the bench drives the game with fakes).
+    void installFrameListener(OIS::Keyboard* keyboard = nullptr, OIS::Mouse* mouse = nullptr);
 
     // The four stages of createScene, always in this order.
     void createSceneBasics();

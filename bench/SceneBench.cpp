@@ -177,12 +177,7 @@ public:
         sceneMgr = PApplicationTestAccess::sceneMgr(app);
         ship = PApplicationTestAccess::ship(app);
         viewport = PApplicationTestAccess::window(app)->getViewport(0);
-        listener = std::make_unique<PFrameListener>(PApplicationTestAccess::window(app),
-                                                    PApplicationTestAccess::camera(app), sceneMgr,
-                                                    &keyboard, &mouse);
-        listener->ship = ship;
-        listener->chaseCamera = PApplicationTestAccess::chaseCamera(app);
-        root->addFrameListener(listener.get());
+        listener = PApplicationTestAccess::installFrameListener(app, &keyboard, &mouse);
         makeQuad();
         root->getRenderSystem()->_initRenderTargets();
         root->clearEventTimes();
@@ -190,9 +185,7 @@ public:
 
     ~Bench()
     {
-        // The listener and the quad go before the application takes the engine down.
-        root->removeFrameListener(listener.get());
-        listener.reset();
+        // The quad goes before the application takes the world down.
         if (quadNode) quadNode->detachAllObjects();
         quad.reset();
     }
@@ -228,8 +221,8 @@ public:
 
     void apply(const Look& look)
     {
-        if (look.logic) root->addFrameListener(listener.get());
-        else root->removeFrameListener(listener.get());
+        if (look.logic) root->addFrameListener(listener);
+        else root->removeFrameListener(listener);
         for (const Shown& object : objects) object.object->setVisible(object.visible && look.shows(object.part));
         viewport->setOverlaysEnabled(look.shows("hud"));
         quad->setVisible(look.kind == Look::Kind::Quad);
@@ -289,14 +282,15 @@ public:
 
     void letGo() { mouse.release(OIS::MB_Left); }
 
-    PApplication app;
+    // The devices outlive the application, whose listener reads them to the end.
     FakeKeyboard keyboard;
     FakeMouse mouse;
+    PApplication app;
     Ogre::Root* root = nullptr;
     Ogre::SceneManager* sceneMgr = nullptr;
     Navicella* ship = nullptr;
     Ogre::Viewport* viewport = nullptr;
-    std::unique_ptr<PFrameListener> listener;
+    PFrameListener* listener = nullptr;
 
 private:
     struct Shown {
@@ -405,21 +399,31 @@ void printMemory()
                 kilobytes["llvm"], kilobytes["mesa"], kilobytes["ogre"], kilobytes["other_files"], kilobytes["anonymous"]);
 }
 
-// The worst frame after an effect first shows against the median play frame before it, in
-// wall time and in work.
-void printFirstUse(const std::string& effect, const std::vector<BlockTime>& times, const BlockTime& usual)
+// The worst frame after an effect first shows, against the median play frame before it and
+// against the median of the frames that follow with the effect still on (the same view once
+// its states are built), in wall time and in work.
+void printFirstUse(Bench& bench, const std::string& effect, const BlockTime& usual)
 {
+    const std::vector<BlockTime> first = bench.frameTimes(FIRST_USE_FRAMES);
+    std::vector<double> laterWall, laterWork;
+    for (const BlockTime& time : bench.frameTimes(FIRST_USE_FRAMES)) {
+        laterWall.push_back(time.wallMs);
+        laterWork.push_back(time.workMs);
+    }
     double worstWall = 0, worstWork = 0;
     std::string each;
-    for (const BlockTime& time : times) {
+    for (const BlockTime& time : first) {
         worstWall = std::max(worstWall, time.wallMs);
         worstWork = std::max(worstWork, time.workMs);
         each += (each.empty() ? "" : ",") + std::to_string(int(time.wallMs + 0.5));
     }
+    const double laterWallMs = percentile(laterWall, 0.5), laterWorkMs = percentile(laterWork, 0.5);
     std::printf("firstuse effect=%s frames=%zu wall_worst_ms=%.3f wall_median_ms=%.3f wall_ratio=%.3f "
-                "work_worst_ms=%.3f work_median_ms=%.3f work_ratio=%.3f each_wall_ms=%s\n",
-                effect.c_str(), times.size(), worstWall, usual.wallMs, worstWall / usual.wallMs, worstWork, usual.workMs,
-                worstWork / usual.workMs, each.c_str());
+                "wall_later_ms=%.3f wall_later_ratio=%.3f work_worst_ms=%.3f work_median_ms=%.3f work_ratio=%.3f "
+                "work_later_ms=%.3f work_later_ratio=%.3f each_wall_ms=%s\n",
+                effect.c_str(), first.size(), worstWall, usual.wallMs, worstWall / usual.wallMs, laterWallMs,
+                worstWall / laterWallMs, worstWork, usual.workMs, worstWork / usual.workMs, laterWorkMs,
+                worstWork / laterWorkMs, each.c_str());
 }
 
 // Each effect the way play first meets it, one after the other, each undone before the next.
@@ -433,26 +437,26 @@ void firstUses(Bench& bench)
     const BlockTime medianMs{percentile(wall, 0.5), percentile(work, 0.5)};
 
     bench.keyboard.hold(OIS::KC_H);
-    printFirstUse("turbo_flames", bench.frameTimes(FIRST_USE_FRAMES), medianMs);
+    printFirstUse(bench, "turbo_flames", medianMs);
     bench.keyboard.release(OIS::KC_H);
     bench.ship->endMalus();
     bench.frameTimes(FIRST_USE_SETTLE_FRAMES);
 
     bench.keyboard.hold(OIS::KC_L);
-    printFirstUse("pig", bench.frameTimes(FIRST_USE_FRAMES), medianMs);
+    printFirstUse(bench, "pig", medianMs);
     bench.keyboard.release(OIS::KC_L);
     bench.ship->endMalus();
     bench.frameTimes(FIRST_USE_SETTLE_FRAMES);
 
     bench.reachForCrate();
-    printFirstUse("pickup_fire_ghost_crate", bench.frameTimes(FIRST_USE_FRAMES), medianMs);
+    printFirstUse(bench, "pickup_fire_ghost_crate", medianMs);
     bench.letGo();
     if (!bench.ship->holding) std::cerr << "korvane_scenebench: the crate was not picked up" << std::endl;
     bench.frameTimes(FIRST_USE_SETTLE_FRAMES);
 
     // The last delivery's frame as the listener sees it: the finale starts at once.
     bench.listener->missionAccomplished = true;
-    printFirstUse("portal_fireworks", bench.frameTimes(FIRST_USE_FRAMES), medianMs);
+    printFirstUse(bench, "portal_fireworks", medianMs);
 }
 
 int run(bool cruise, int blockFrames, int rounds, int settleFrames)

@@ -160,10 +160,12 @@ END {
     need("rest default firstuse " effects[i]); need("rest single firstuse " effects[i])
     r = get("rest", "single", "firstuse", effects[i], "work_ratio")
     printf "%-46s %20s %20s %10s %s\n", "first use: " effectLabel[effects[i]] ", worst frame", sprintf("%.2fx (%.1f ms)", get("rest", "default", "firstuse", effects[i], "wall_ratio"), get("rest", "default", "firstuse", effects[i], "wall_worst_ms")), sprintf("%.2fx (%.1f ms)", r, get("rest", "single", "firstuse", effects[i], "work_worst_ms")), "<= 2x", verdict(r <= 2) " (work)"
+    printf "%-46s %20s %20s\n", "  against the same view later", sprintf("%.2fx", get("rest", "default", "firstuse", effects[i], "wall_later_ratio")), sprintf("%.2fx", get("rest", "single", "firstuse", effects[i], "work_later_ratio"))
   }
-  printf "  (worst of the %d frames after the effect first shows, against the median play frame before it;\n", get("rest", "default", "firstuse", effects[1], "frames")
-  printf "   judged by the work, which the rest of a busy machine cannot inflate: the renderer builds a\n"
-  printf "   new drawing state on the main thread with or without its helper threads)\n"
+  printf "  (worst of the %d frames after the effect first shows, against the median play frame before it,\n", get("rest", "default", "firstuse", effects[1], "frames")
+  printf "   and against the median of the next frames with the effect still on: that second ratio is the\n"
+  printf "   cost of the first use alone. Judged by the work, which the rest of a busy machine cannot\n"
+  printf "   inflate: the renderer builds a new drawing state on the main thread in both settings)\n"
 
   need("rest default memory ")
   m = line["rest default memory "]

@@ -11,6 +11,7 @@
 
 #include <OgreCamera.h>
 #include <OgreEntity.h>
+#include <OgreParticle.h>
 #include <OgreParticleSystem.h>
 #include <OgreRenderWindow.h>
 #include <OgreRoot.h>
@@ -23,9 +24,6 @@
 namespace {
 // Far enough ahead to be inside the view whatever the copies' size.
 constexpr float AHEAD_UNITS = 400.0f;
-// Long enough for every template's emitters to have particles out.
-constexpr float PARTICLE_SECONDS = 2.0f;
-constexpr float PARTICLE_STEP_SECONDS = 0.1f;
 constexpr const char* NAME_PREFIX = "WarmUp/";
 
 struct EntityCopy {
@@ -68,9 +66,16 @@ void EffectWarmUp::drawUnseen()
         entities.push_back(entity);
     }
     for (const char* effect : PARTICLE_COPIES) {
+        // One still particle shows the renderer the effect's state. Made by hand, without the
+        // emitters and affectors, so the warm-up draws no random number: the game's sequence
+        // goes on as if it had never run.
         Ogre::ParticleSystem* system = createParticleSystem(sceneMgr, NAME_PREFIX + std::string(effect), effect);
+        system->setEmitting(false);
+        system->removeAllAffectors();
         node->attachObject(system);
-        system->fastForward(PARTICLE_SECONDS, PARTICLE_STEP_SECONDS);
+        system->_update(0);  // sets up the particle pool and the renderer
+        if (Ogre::Particle* particle = system->createParticle()) particle->mPosition = node->_getDerivedPosition();
+        system->_updateBounds();
         systems.push_back(system);
     }
 

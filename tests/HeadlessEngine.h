@@ -46,6 +46,12 @@ public:
     // The game's own start-up up to its first frame, with the saved settings in place of the
     // dialog; the caller adds a frame listener of its own.
     static bool startUpWithoutDialog(PApplication& app) { return app.startUp(nullptr); }
+    // The game's own listener set-up, on the caller's devices.
+    static PFrameListener* installFrameListener(PApplication& app, OIS::Keyboard* keyboard, OIS::Mouse* mouse)
+    {
+        app.installFrameListener(keyboard, mouse);
+        return app.frameListener.get();
+    }
     static Ogre::Root* root(PApplication& app) { return app.root; }
     static Ogre::RenderWindow* window(PApplication& app) { return app.window; }
     static void createScene(PApplication& app) { app.createScene(); }
