@@ -17,6 +17,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <exception>
 #include <iostream>
 #include <optional>
 #include <string>
@@ -121,7 +122,12 @@ int main(int argc, char** argv)
     std::vector<double> times;
     std::string each;
     for (int run = 0; run < runs; ++run) {
-        const std::optional<double> ms = oneStart(run);
+        std::optional<double> ms;
+        try {
+            ms = oneStart(run);
+        } catch (const std::exception& error) {
+            std::cerr << "korvane_startbench: " << error.what() << std::endl;
+        }
         if (!ms) return 1;
         times.push_back(*ms);
         each += (each.empty() ? "" : ",") + std::to_string(int(*ms + 0.5));

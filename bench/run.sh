@@ -20,6 +20,8 @@
 # (frames before timing, 120), STARTS (start-ups, 7), KORVANE_BENCH_BUILD (build-bench).
 set -euo pipefail
 cd "$(dirname "$0")/.."
+# Whatever step fails, what the benchmarks said is shown.
+trap 'status=$?; [ $status -ne 0 ] && [ -s "${OUT:-/nonexistent}/scene.err" ] && cat "$OUT/scene.err" >&2; exit $status' ERR
 source tools/packages.sh
 
 QUICK=0
@@ -37,6 +39,7 @@ OUT=$(mktemp -d)
 XVFB_PID=""
 cleanup() {
   if [ -n "$XVFB_PID" ]; then kill "$XVFB_PID" 2>/dev/null || true; wait "$XVFB_PID" 2>/dev/null || true; fi
+  [ -n "${KORVANE_BENCH_KEEP:-}" ] && cp -r "$OUT" "$KORVANE_BENCH_KEEP"
   rm -rf "$OUT"
 }
 trap cleanup EXIT
@@ -53,12 +56,26 @@ if [ "$QUICK" = 0 ]; then
 fi
 GAME_DIR="$BUILD/game"
 
-# A display of our own; Xvfb picks a free number and tells it on fd 3.
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$OUT/display" 2>"$OUT/xvfb.log" &
-XVFB_PID=$!
-for _ in $(seq 100); do [ -s "$OUT/display" ] && break; sleep 0.1; done
-if [ ! -s "$OUT/display" ]; then cat "$OUT/xvfb.log" >&2; exit 1; fi
-export DISPLAY=":$(head -n1 "$OUT/display")"
+# A display of our own that stays up between its clients: without -noreset Xvfb resets when
+# the last client leaves, and a benchmark that connects during the reset finds no display. The
+# number is picked well above the low numbers that the window tests' servers take.
+start_display() {
+  DISPLAY=":$((200 + RANDOM % 800))"
+  Xvfb "$DISPLAY" -noreset -screen 0 1280x1024x24 -nolisten tcp 2>"$OUT/xvfb.log" &
+  XVFB_PID=$!
+  for _ in $(seq 100); do
+    kill -0 "$XVFB_PID" 2>/dev/null || return 1
+    xdpyinfo -display "$DISPLAY" >/dev/null 2>&1 && return 0
+    sleep 0.1
+  done
+  return 1
+}
+for attempt in 1 2 3 4 5; do
+  if start_display; then break; fi
+  kill "$XVFB_PID" 2>/dev/null || true; wait "$XVFB_PID" 2>/dev/null || true; XVFB_PID=""
+  if [ "$attempt" = 5 ]; then cat "$OUT/xvfb.log" >&2; exit 1; fi
+done
+export DISPLAY
 # The software rasteriser the machines without a GPU draw with.
 export LIBGL_ALWAYS_SOFTWARE=1 GALLIUM_DRIVER=llvmpipe
 
