@@ -205,7 +205,7 @@ TEST_F(CompassTest, ModeTagFollowsTheMode)
     world.keyboard.hold(OIS::KC_SPACE);
     settledFrame();
     EXPECT_EQ(captionOf(media::MODE_ELEMENT), "PRECISION") << "the tag changes in the frame of the switch";
-    EXPECT_EQ(captionOf(media::MESSAGE_ELEMENT), "Precision Mode") << "the mode message is the design's own";
+    EXPECT_EQ(captionOf(media::MESSAGE_ELEMENT), "Precision Mode") << "the mode message stays as it was";
 }
 
 TEST_F(CompassTest, NothingOfTheCompassShowsOnceEveryMarkerIsServed)
