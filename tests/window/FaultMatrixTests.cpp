@@ -1,7 +1,9 @@
-// Faults and bad input, one scratch run folder each: a media name removed, broken
-// configuration files, no display. Every fatal case must end with exactly the error line
-// on stderr (naming what is missing), nothing on stdout, status 1, within 10 s and with no
-// process left; ogre.cfg that is missing or refused must still lead to the dialog.
+// Faults and bad input, one scratch run folder each, one table row a case: media names removed,
+// media damaged, configuration files broken or replaced by folders and devices, no display,
+// saved settings the engine cannot use, and sessions closed from outside. Every fatal case must
+// end with exactly the error line on stderr (naming what is wrong), nothing on stdout, status 1,
+// within 10 s and with no process left; bad saved settings must still lead to a dialog ready
+// to accept, with the refused file kept; a close from outside must end as its row says.
 #include "tests/window/GameSession.h"
 #include "common/MediaNames.h"
 
@@ -59,6 +61,29 @@ Outcome runUntilExit(GameSession& session, milliseconds limit)
         session.screenShot("stuck");
     }
     return outcome;
+}
+
+// A fatal end: status 1, nothing on stdout, exactly the error line on stderr (naming at least
+// one of the names, case-insensitive, if any are given), and nothing left running.
+void expectErrorLineEnd(GameSession& session, int status, const std::vector<std::string>& names)
+{
+    const std::string err = session.standardError();
+    EXPECT_EQ(status, 1) << "stderr: " << err << "\nOgre.log tail:\n" << session.ogreLogTail();
+    EXPECT_EQ(session.standardOutput(), "");
+    // Exactly one line: the prefix, the description, a line end.
+    EXPECT_EQ(err.rfind(ERROR_PREFIX, 0), 0u) << "stderr: " << err << "\nOgre.log tail:\n"
+                                              << session.ogreLogTail();
+    ASSERT_FALSE(err.empty());
+    EXPECT_EQ(err.back(), '\n');
+    EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << "stderr: " << err;
+    EXPECT_GT(err.size(), std::string(ERROR_PREFIX).size() + 1) << "no description";
+    if (!names.empty()) {
+        const bool named = std::any_of(names.begin(), names.end(), [&](const std::string& n) {
+            return lower(err).find(lower(n)) != std::string::npos;
+        });
+        EXPECT_TRUE(named) << "the line does not name " << ::testing::PrintToString(names) << "\nstderr: " << err;
+    }
+    EXPECT_TRUE(processesWorkingIn(session.folder().path()).empty()) << "a process was left behind";
 }
 
 struct FaultCase {
@@ -390,31 +415,13 @@ TEST_P(FatalFault, EndsWithTheErrorLineAndStatusOne)
     if (fault.unprivileged) session.launchUnprivileged();
 
     const Outcome outcome = runUntilExit(session, FATAL_EXIT_LIMIT);
-    const std::string out = session.standardOutput();
-    const std::string err = session.standardError();
     ASSERT_TRUE(outcome.status.has_value())
         << "still running after 10 s (dialog accepted: " << outcome.dialogAccepted
-        << ", game window drawn: " << outcome.gameWindowSeen << ")\nstderr: " << err
+        << ", game window drawn: " << outcome.gameWindowSeen << ")\nstderr: " << session.standardError()
         << "\nOgre.log tail:\n" << session.ogreLogTail();
 
-    EXPECT_EQ(*outcome.status, 1) << "stderr: " << err << "\nOgre.log tail:\n" << session.ogreLogTail();
     EXPECT_LE(outcome.seconds, 10.0);
-    EXPECT_EQ(out, "");
-    // Exactly one line: the prefix, the engine's description, a line end.
-    EXPECT_EQ(err.rfind(ERROR_PREFIX, 0), 0u) << "stderr: " << err << "\nOgre.log tail:\n"
-                                              << session.ogreLogTail();
-    ASSERT_FALSE(err.empty());
-    EXPECT_EQ(err.back(), '\n');
-    EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << "stderr: " << err;
-    EXPECT_GT(err.size(), std::string(ERROR_PREFIX).size() + 1) << "no description";
-    if (!fault.named.empty()) {
-        const bool named = std::any_of(fault.named.begin(), fault.named.end(), [&](const std::string& n) {
-            return lower(err).find(lower(n)) != std::string::npos;
-        });
-        EXPECT_TRUE(named) << "the line does not name " << ::testing::PrintToString(fault.named)
-                           << "\nstderr: " << err;
-    }
-    EXPECT_TRUE(processesWorkingIn(folder.path()).empty()) << "a process was left behind";
+    expectErrorLineEnd(session, *outcome.status, fault.named);
 }
 
 INSTANTIATE_TEST_SUITE_P(MediaRemoved, FatalFault, ::testing::ValuesIn(mediaFaults()), caseName);
@@ -608,12 +615,7 @@ TEST_P(ClosedFromOutside, EndsAsItShould)
     }
     const auto status = session.waitExit(EXIT_TIMEOUT);
     ASSERT_TRUE(status.has_value()) << session.ogreLogTail();
-    EXPECT_EQ(*status, 1);
-    EXPECT_EQ(session.standardOutput(), "");
-    const std::string err = session.standardError();
-    EXPECT_EQ(err.rfind(ERROR_PREFIX, 0), 0u) << "stderr: " << err;
-    EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << "stderr: " << err;
-    EXPECT_TRUE(processesWorkingIn(folder.path()).empty()) << "a process was left behind";
+    expectErrorLineEnd(session, *status, {});
 }
 
 INSTANTIATE_TEST_SUITE_P(
