@@ -23,6 +23,9 @@ int main()
         } catch (const std::exception& error) {
             // The standard library's and the input library's own exceptions.
             fatalError = error.what();
+        } catch (...) {
+            // Nothing may end the game past its own error line, not even a library's oddity.
+            fatalError = "An exception of a type the game does not know.";
         }
     }
     // The application object is gone here and the engine has shut down.
