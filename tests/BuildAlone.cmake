@@ -1,13 +1,14 @@
 # Configures and builds the game in a scratch build folder as a player's machine would, with the
-# tests off and GoogleTest and Google Benchmark out of reach (Xlib the game uses itself), and
-# checks that the game and its media come out and that the build printed no warning.
+# tests off and CMake's searches for GoogleTest, X11 and Google Benchmark disabled (the game finds
+# the Xlib it uses itself through pkg-config), and checks that the game and its media come out
+# and that the build printed no warning.
 # cmake -DSOURCE_DIR=<project> -DBINARY_DIR=<scratch> -P BuildAlone.cmake
 file(REMOVE_RECURSE ${BINARY_DIR})
 execute_process(
   COMMAND ${CMAKE_COMMAND} --no-warn-unused-cli -S ${SOURCE_DIR} -B ${BINARY_DIR}
           -DCMAKE_BUILD_TYPE=RelWithDebInfo
           -DBUILD_TESTING=OFF -DCMAKE_DISABLE_FIND_PACKAGE_GTest=ON
-          -DCMAKE_DISABLE_FIND_PACKAGE_benchmark=ON
+          -DCMAKE_DISABLE_FIND_PACKAGE_X11=ON -DCMAKE_DISABLE_FIND_PACKAGE_benchmark=ON
   RESULT_VARIABLE status OUTPUT_VARIABLE configured ERROR_VARIABLE configured)
 if(NOT status EQUAL 0)
   message(FATAL_ERROR "configuring the game alone failed:\n${configured}")
