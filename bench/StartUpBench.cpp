@@ -2,7 +2,11 @@
 // the run folder under a private Xvfb, its configuration dialog accepted by a click on Accept;
 // timed from that click to the first title frame in the game's window.
 //
-//   korvane_startbench [runs]
+//   korvane_startbench [runs] [warm|cold]
+//
+// warm: the renderer keeps its compiled shaders in its disk cache between starts, as on a
+// player's machine from the second start on; cold: that cache switched off, so every start is
+// like the very first one on a new machine.
 //
 // The clock starts just before the click is sent (so the figure never flatters the game) and
 // stops at the first capture of the game's window that holds a drawn picture: the window is
@@ -54,7 +58,7 @@ bool dialogReady(window::XServer& server, unsigned long& dialog)
 }
 
 // Milliseconds from the Accept click to the first drawn title frame; nothing if a step failed.
-std::optional<double> oneStart(int run)
+std::optional<double> oneStart(int run, bool cold)
 {
     const window::RunFolder folder("StartUpBench_run" + std::to_string(run));
     window::XServer server(folder.outputDir() + "/xvfb.log");
@@ -66,6 +70,7 @@ std::optional<double> oneStart(int run)
     launch.argv = {folder.file("korvane")};
     launch.workingDirectory = folder.path();
     launch.setEnv["DISPLAY"] = server.name();
+    if (cold) launch.setEnv["MESA_SHADER_CACHE_DISABLE"] = "true";
     launch.stdoutPath = folder.outputDir() + "/stdout.txt";
     launch.stderrPath = folder.outputDir() + "/stderr.txt";
     window::Subprocess game(launch);
@@ -119,12 +124,13 @@ std::optional<double> oneStart(int run)
 int main(int argc, char** argv)
 {
     const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 7;
+    const bool cold = argc > 2 && std::string(argv[2]) == "cold";
     std::vector<double> times;
     std::string each;
     for (int run = 0; run < runs; ++run) {
         std::optional<double> ms;
         try {
-            ms = oneStart(run);
+            ms = oneStart(run, cold);
         } catch (const std::exception& error) {
             std::cerr << "korvane_startbench: " << error.what() << std::endl;
         }
@@ -136,7 +142,7 @@ int main(int argc, char** argv)
     std::sort(sorted.begin(), sorted.end());
     const double median = sorted.size() % 2 ? sorted[sorted.size() / 2]
                                             : (sorted[sorted.size() / 2 - 1] + sorted[sorted.size() / 2]) / 2;
-    std::printf("startup runs=%d median_ms=%.1f min_ms=%.1f max_ms=%.1f each_ms=%s\n", runs, median, sorted.front(),
-                sorted.back(), each.c_str());
+    std::printf("startup cache=%s runs=%d median_ms=%.1f min_ms=%.1f max_ms=%.1f each_ms=%s\n", cold ? "cold" : "warm",
+                runs, median, sorted.front(), sorted.back(), each.c_str());
     return 0;
 }

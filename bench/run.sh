@@ -17,7 +17,11 @@
 #        bench/run.sh --quick    a few frames of everything in an existing build
 #                                (KORVANE_BENCH_BUILD), no build and no installs: the test's way
 # Tunables (environment): ROUNDS (rounds of blocks, 12), BLOCK (frames a block, 30), SETTLE
-# (frames before timing, 120), STARTS (start-ups, 7), KORVANE_BENCH_BUILD (build-bench).
+# (frames before timing, 120), STARTS (start-ups, 7), COLD_STARTS (start-ups without the
+# renderer's shader cache, 3), KORVANE_BENCH_BUILD (build-bench).
+# The renderer keeps the shaders it compiles in a disk cache: "warm" figures are those of a
+# player's second and later starts, "cold" ones (MESA_SHADER_CACHE_DISABLE=true) those of the
+# very first start on a new machine, shown beside them.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 # Whatever step fails, what the benchmarks said is shown.
@@ -27,10 +31,10 @@ source tools/packages.sh
 QUICK=0
 if [ "${1:-}" = --quick ]; then QUICK=1; fi
 if [ "$QUICK" = 1 ]; then
-  ROUNDS=${ROUNDS:-1}; BLOCK=${BLOCK:-2}; SETTLE=${SETTLE:-5}; STARTS=${STARTS:-1}
+  ROUNDS=${ROUNDS:-1}; BLOCK=${BLOCK:-2}; SETTLE=${SETTLE:-5}; STARTS=${STARTS:-1}; COLD_STARTS=${COLD_STARTS:-1}
   LOGIC_ARGS=(--benchmark_min_time=0.001)
 else
-  ROUNDS=${ROUNDS:-12}; BLOCK=${BLOCK:-30}; SETTLE=${SETTLE:-120}; STARTS=${STARTS:-7}
+  ROUNDS=${ROUNDS:-12}; BLOCK=${BLOCK:-30}; SETTLE=${SETTLE:-120}; STARTS=${STARTS:-7}; COLD_STARTS=${COLD_STARTS:-3}
   LOGIC_ARGS=(--benchmark_repetitions=5 --benchmark_report_aggregates_only=true)
 fi
 BUILD=${KORVANE_BENCH_BUILD:-build-bench}
@@ -91,9 +95,13 @@ for situation in rest cruise; do
       2>>"$OUT/scene.err" | sed "s/^/situation=$situation threads=$threads /" >>"$OUT/scene.txt"
   done
 done
+# The first uses once more with every shader compiled anew, as on a new machine.
+(cd "$GAME_DIR" && env MESA_SHADER_CACHE_DISABLE=true ./korvane_scenebench rest "$BLOCK" 1 "$SETTLE") \
+  2>>"$OUT/scene.err" | grep '^firstuse ' | sed "s/^/situation=rest threads=cold /" >>"$OUT/scene.txt"
 
-echo "3/3 the real game's start-up, $STARTS runs..." >&2
-"$BUILD/bench/korvane_startbench" "$STARTS" >"$OUT/startup.txt" 2>>"$OUT/scene.err"
+echo "3/3 the real game's start-up, $STARTS runs, and $COLD_STARTS without the shader cache..." >&2
+"$BUILD/bench/korvane_startbench" "$STARTS" warm >"$OUT/startup.txt" 2>>"$OUT/scene.err"
+"$BUILD/bench/korvane_startbench" "$COLD_STARTS" cold >>"$OUT/startup.txt" 2>>"$OUT/scene.err"
 
 # ---------------------------------------------------------------- the table
 if ! awk -v rounds="$ROUNDS" -v block="$BLOCK" '
@@ -118,7 +126,7 @@ FILENAME ~ /scene.txt$/ {
   line[key] = $0; seen[key] = 1
   next
 }
-FILENAME ~ /startup.txt$/ && /^startup / { startup = $0; seen["startup"] = 1; next }
+FILENAME ~ /startup.txt$/ && /^startup / { startup[field($0, "cache")] = $0; seen["startup " field($0, "cache")] = 1; next }
 function get(situation, threads, kind, name, what) { return field(line[situation " " threads " " kind " " name], what) + 0 }
 function spreadOf(situation, threads, kind, name, what) {
   return sprintf("%.2f [%.2f-%.2f]", get(situation, threads, kind, name, what), get(situation, threads, kind, name, what "_p10"), get(situation, threads, kind, name, what "_p90"))
@@ -167,9 +175,11 @@ END {
     printf "%-46s %20s %20s %10s %s\n", text, spreadOf(g[2], "default", "ratio", g[1], "wall"), spreadOf(g[2], "single", "ratio", g[1], "work"), "<= " g[3], verdict(wall <= g[3] + 0)
   }
   printf "%-46s %20s %20s %10s %s\n", "game logic, worst situation, share of 16.7 ms", sprintf("%.3f%%", worst), "", "< 1%", verdict(worst < 1)
-  su = field(startup, "median_ms") + 0
+  need("startup warm"); need("startup cold")
+  su = field(startup["warm"], "median_ms") + 0
   printf "%-46s %20s %20s %10s %s\n", "Accept to the first title frame, real game", sprintf("%.0f ms", su), "", "<= 150 ms", verdict(su <= 150)
-  printf "  %d runs: fastest %.0f ms, slowest %.0f ms (each: %s)\n", field(startup, "runs"), field(startup, "min_ms"), field(startup, "max_ms"), field(startup, "each_ms")
+  printf "  %d runs: fastest %.0f ms, slowest %.0f ms (each: %s)\n", field(startup["warm"], "runs"), field(startup["warm"], "min_ms"), field(startup["warm"], "max_ms"), field(startup["warm"], "each_ms")
+  printf "  the very first start, no shader cache: median %.0f ms of %d runs (each: %s)\n", field(startup["cold"], "median_ms"), field(startup["cold"], "runs"), field(startup["cold"], "each_ms")
   split("turbo_flames pig pickup_fire_ghost_crate portal_fireworks", effects, " ")
   effectLabel["turbo_flames"] = "turbo flames"; effectLabel["pig"] = "the pig"
   effectLabel["pickup_fire_ghost_crate"] = "pickup fire and ghost crate"; effectLabel["portal_fireworks"] = "portal and finale fireworks"
@@ -178,6 +188,8 @@ END {
     r = get("rest", "single", "firstuse", effects[i], "work_ratio")
     printf "%-46s %20s %20s %10s %s\n", "first use: " effectLabel[effects[i]] ", worst frame", sprintf("%.2fx (%.1f ms)", get("rest", "default", "firstuse", effects[i], "wall_ratio"), get("rest", "default", "firstuse", effects[i], "wall_worst_ms")), sprintf("%.2fx (%.1f ms)", r, get("rest", "single", "firstuse", effects[i], "work_worst_ms")), "<= 2x", verdict(r <= 2) " (work)"
     printf "%-46s %20s %20s\n", "  against the same view later", sprintf("%.2fx", get("rest", "default", "firstuse", effects[i], "wall_later_ratio")), sprintf("%.2fx", get("rest", "single", "firstuse", effects[i], "work_later_ratio"))
+    need("rest cold firstuse " effects[i])
+    printf "%-46s %20s\n", "  the very first start, no shader cache", sprintf("%.2fx (%.1f ms)", get("rest", "cold", "firstuse", effects[i], "wall_ratio"), get("rest", "cold", "firstuse", effects[i], "wall_worst_ms"))
   }
   printf "  (worst of the %d frames after the effect first shows, against the median play frame before it,\n", get("rest", "default", "firstuse", effects[1], "frames")
   printf "   and against the median of the next frames with the effect still on: that second ratio is the\n"
