@@ -167,13 +167,17 @@ END {
 
   printf "\n3. Goals\n"
   printf "%-46s %20s %20s %10s %s\n", "", "wall", "work", "goal", "verdict (wall)"
-  split("play/sky rest 1.3 play against the sky only at rest|play/sky cruise 1.3 play against the sky only cruising|sky/quad rest 1.2 the sky against a textured quad|play/nologic rest 1.02 play against the same without logic|play/nologic cruise 1.02 the same cruising", goals, "|")
-  for (i = 1; i <= 5; i++) {
+  split("play/sky rest 1.3 play against the sky only at rest|play/sky cruise 1.3 play against the sky only cruising|sky/quad rest 1.2 the sky against a textured quad|play/nologic rest 1.02 play against the same without logic", goals, "|")
+  for (i = 1; i <= 4; i++) {
     n = split(goals[i], g, " "); text = g[4]; for (k = 5; k <= n; k++) text = text " " g[k]
     need(g[2] " default ratio " g[1]); need(g[2] " single ratio " g[1])
     wall = get(g[2], "default", "ratio", g[1], "wall")
     printf "%-46s %20s %20s %10s %s\n", text, spreadOf(g[2], "default", "ratio", g[1], "wall"), spreadOf(g[2], "single", "ratio", g[1], "work"), "<= " g[3], verdict(wall <= g[3] + 0)
   }
+  # Cruising, the logic is what flies the ship: without it the ship stops, so the two sides
+  # draw different views, and the ratio is shown only.
+  need("cruise default ratio play/nologic"); need("cruise single ratio play/nologic")
+  printf "%-46s %20s %20s %10s %s\n", "  the same cruising (the views differ)", spreadOf("cruise", "default", "ratio", "play/nologic", "wall"), spreadOf("cruise", "single", "ratio", "play/nologic", "work"), "", "shown only"
   printf "%-46s %20s %20s %10s %s\n", "game logic, worst situation, share of 16.7 ms", sprintf("%.3f%%", worst), "", "< 1%", verdict(worst < 1)
   need("startup warm"); need("startup cold")
   su = field(startup["warm"], "median_ms") + 0
