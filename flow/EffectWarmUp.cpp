@@ -8,6 +8,7 @@
 
 #include "common/CheckedMedia.h"
 #include "common/MediaNames.h"
+#include "flow/SeeThroughHull.h"
 
 #include <OgreCamera.h>
 #include <OgreEntity.h>
@@ -17,6 +18,7 @@
 #include <OgreRoot.h>
 #include <OgreSceneManager.h>
 #include <OgreSceneNode.h>
+#include <OgreSubEntity.h>
 
 #include <string>
 #include <vector>
@@ -65,6 +67,11 @@ void EffectWarmUp::drawUnseen()
         node->attachObject(entity);
         entities.push_back(entity);
     }
+    // The hull as it fades in Precision mode when it stands before what the player is after.
+    Ogre::Entity* hull = createEntity(sceneMgr, NAME_PREFIX + std::string("SeeThroughHull"), media::SHIP_MESH);
+    for (Ogre::SubEntity* part : hull->getSubEntities()) part->setMaterial(SeeThroughHull::seeThroughCopy(part->getMaterial()));
+    node->attachObject(hull);
+    entities.push_back(hull);
     for (const char* effect : PARTICLE_COPIES) {
         // One still particle shows the renderer the effect's state. Made by hand, without the
         // emitters and affectors, so the warm-up draws no random number: the game's sequence

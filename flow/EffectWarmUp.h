@@ -1,6 +1,7 @@
 // Draws, once and unseen, everything that play shows only late (the pig, the portal, the green
-// marker, the ghost crate, the pickup fire, the turbo flames, the finale's fireworks), so that
-// the renderer builds their drawing states behind the title instead of in the middle of play.
+// marker, the ghost crate, the see-through hull, the pickup fire, the turbo flames, the finale's
+// fireworks), so that the renderer builds their drawing states behind the title instead of in
+// the middle of play.
 #pragma once
 
 #include <OgreFrameListener.h>

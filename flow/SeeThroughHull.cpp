@@ -18,7 +18,9 @@ constexpr float JUST_AHEAD_UNITS = 1500.0f;
 constexpr float SEE_THROUGH_ALPHA = 0.3f;
 constexpr const char* SEE_THROUGH_SUFFIX = "/SeeThrough";
 
-Ogre::MaterialPtr seeThroughCopy(const Ogre::MaterialPtr& material)
+}  // namespace
+
+Ogre::MaterialPtr SeeThroughHull::seeThroughCopy(const Ogre::MaterialPtr& material)
 {
     const std::string name = material->getName() + SEE_THROUGH_SUFFIX;
     // Materials outlive a game world: the copy made for an earlier one serves again.
@@ -37,7 +39,6 @@ Ogre::MaterialPtr seeThroughCopy(const Ogre::MaterialPtr& material)
     }
     return copy;
 }
-}  // namespace
 
 SeeThroughHull::SeeThroughHull() : hull(nullptr), camera(nullptr), isFaded(false) {}
 

@@ -19,6 +19,8 @@ public:
     // The world positions of what the player is after: the compass target, the marker aimed at.
     void update(const std::vector<Ogre::Vector3>& sought, bool precision, Ogre::SceneNode* shipNode);
     bool faded() const { return isFaded; }
+    // The see-through copy of a hull material, made once and shared from then on.
+    static Ogre::MaterialPtr seeThroughCopy(const Ogre::MaterialPtr& material);
 
 private:
     bool hides(const Ogre::Vector3& point, Ogre::SceneNode* shipNode) const;

@@ -124,6 +124,7 @@ INSTANTIATE_TEST_SUITE_P(
                       LateEffect{"portal", media::PORTAL_MESH, media::PORTAL_MATERIAL, false},
                       LateEffect{"green_marker", media::MARKER_MESH, media::VISITED_MATERIAL, false},
                       LateEffect{"ghost_crate", media::CRATE_MESH, media::CRATE_MATERIAL, false},
+                      LateEffect{"see_through_hull", media::SHIP_MESH, "SFighter/Hull/SeeThrough", false},
                       LateEffect{"pickup_fire", nullptr, media::FIRE_PARTICLE_MATERIAL, true},
                       LateEffect{"turbo_flames", nullptr, media::TRAIL_PARTICLE_MATERIAL, true},
                       LateEffect{"fireworks", nullptr, media::SPARK_PARTICLE_MATERIAL, true}),
