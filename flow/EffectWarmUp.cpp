@@ -4,10 +4,14 @@
 // is not kept waiting for it; and at the end of a frame, so the time it takes falls before the
 // next frame's input, like any slow frame, instead of inside a frame that has read its clock
 // and is about to take an Enter (which would shorten Enter's lockout by that time).
+// The copies are drawn from the finale's vantage point: the finale's first frame shows the
+// whole course from there, and what it meets for the first time in that view (not the portal
+// or the fireworks) cost that frame more than any effect did.
 #include "flow/EffectWarmUp.h"
 
 #include "common/CheckedMedia.h"
 #include "common/MediaNames.h"
+#include "flow/FinaleView.h"
 #include "flow/SeeThroughHull.h"
 
 #include <OgreCamera.h>
@@ -57,6 +61,14 @@ bool EffectWarmUp::frameEnded(const Ogre::FrameEvent&)
 
 void EffectWarmUp::drawUnseen()
 {
+    Ogre::SceneNode* cameraNode = camera->getParentSceneNode();
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wdeprecated-declarations"
+    // The finale aims the camera itself, not its node: that is what is put back.
+    const Ogre::Quaternion cameraOrientation = camera->getOrientation();
+#pragma GCC diagnostic pop
+    cameraNode->detachObject(camera);
+    aimAtFinale(camera, sceneMgr);
     Ogre::SceneNode* node = sceneMgr->getRootSceneNode()->createChildSceneNode(
         camera->getDerivedPosition() + camera->getDerivedDirection() * AHEAD_UNITS);
     std::vector<Ogre::Entity*> entities;
@@ -81,7 +93,11 @@ void EffectWarmUp::drawUnseen()
         system->removeAllAffectors();
         node->attachObject(system);
         system->_update(0);  // sets up the particle pool and the renderer
-        if (Ogre::Particle* particle = system->createParticle()) particle->mPosition = node->_getDerivedPosition();
+        // A trail keeps its particles in its node's space: there the node's own place is zero.
+        if (Ogre::Particle* particle = system->createParticle()) {
+            particle->mPosition =
+                system->getKeepParticlesInLocalSpace() ? Ogre::Vector3::ZERO : node->_getDerivedPosition();
+        }
         system->_updateBounds();
         systems.push_back(system);
     }
@@ -92,4 +108,11 @@ void EffectWarmUp::drawUnseen()
     for (Ogre::Entity* entity : entities) sceneMgr->destroyEntity(entity);
     for (Ogre::ParticleSystem* system : systems) sceneMgr->destroyParticleSystem(system);
     sceneMgr->destroySceneNode(node);
+
+    camera->getParentSceneNode()->detachObject(camera);
+    cameraNode->attachObject(camera);
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wdeprecated-declarations"
+    camera->setOrientation(cameraOrientation);
+#pragma GCC diagnostic pop
 }

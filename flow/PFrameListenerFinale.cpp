@@ -5,6 +5,7 @@
 #include "common/CheckedMedia.h"
 #include "common/MediaNames.h"
 #include "common/SceneNames.h"
+#include "flow/FinaleView.h"
 
 #include <OgreAnimationState.h>
 #include <OgreCamera.h>
@@ -14,7 +15,6 @@
 
 namespace {
 constexpr const char* VICTORY_EFFECT = "vittoria";
-const Ogre::Vector3 FINALE_LOOK_AT(0, 250, 0);
 const Ogre::Vector3 VICTORY_SPOT(800, 1200, -400);
 constexpr float VICTORY_SCALE = 5.0f;
 }  // namespace
@@ -33,11 +33,7 @@ void PFrameListener::setUpFinale(Ogre::AnimationState* finale)
 {
     // The camera leaves the chase rig's eye node, which carries nothing else.
     camera->getParentSceneNode()->detachAllObjects();
-    sceneMgr->getSceneNode(scene::FINALE_CAMERA_NODE)->attachObject(camera);
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wdeprecated-declarations"
-    camera->lookAt(FINALE_LOOK_AT);
-#pragma GCC diagnostic pop
+    aimAtFinale(camera, sceneMgr);
 
     Ogre::SceneNode* root = sceneMgr->getRootSceneNode();
     Ogre::SceneNode* shipNode = sceneMgr->getSceneNode(scene::SHIP_NODE);

@@ -3,6 +3,7 @@
 #include "tests/HeadlessEngine.h"
 
 #include "common/MediaNames.h"
+#include "common/SceneNames.h"
 #include "flow/EffectWarmUp.h"
 
 #include <OgreCamera.h>
@@ -11,6 +12,7 @@
 #include <OgreParticleSystem.h>
 #include <OgreRoot.h>
 #include <OgreSceneManager.h>
+#include <OgreSceneNode.h>
 #include <OgreSubEntity.h>
 
 #include <gtest/gtest.h>
@@ -28,6 +30,7 @@ struct Drawing {
     std::set<std::string> materials;
     std::set<std::string> particleMaterials;
     std::size_t movables = 0;
+    std::string cameraNode;
 };
 
 std::size_t movableCount(Ogre::SceneManager* sceneMgr)
@@ -59,6 +62,7 @@ protected:
         drawing.movables = movableCount(world.sceneMgr());
         world.updateSceneGraph();
         Ogre::Camera* camera = world.camera();
+        drawing.cameraNode = camera->getParentSceneNode() ? camera->getParentSceneNode()->getName() : "";
         for (const auto& entry : world.sceneMgr()->getMovableObjects("Entity")) {
             auto* entity = static_cast<Ogre::Entity*>(entry.second);
             if (!entity->isVisible() || !camera->isVisible(entity->getWorldBoundingBox(true))) continue;
@@ -96,6 +100,23 @@ TEST_F(EffectWarmUpTest, DrawsOnceUnswappedAndLeavesNothingBehind)
     EXPECT_FALSE(drawing.swapped) << "the warm-up's drawing reached the screen";
     EXPECT_GT(drawing.movables, before);
     EXPECT_EQ(movableCount(world.sceneMgr()), before);
+}
+
+// The finale's first frame shows the whole course from its vantage point: the warm-up draws
+// that view, and play goes on from the camera's own place and aim.
+TEST_F(EffectWarmUpTest, DrawsTheFinaleViewAndPutsTheCameraBack)
+{
+    Ogre::Camera* camera = world.camera();
+    Ogre::SceneNode* node = camera->getParentSceneNode();
+    ASSERT_NE(node, nullptr);
+    const Ogre::Quaternion aim = camera->getDerivedOrientation();
+    const Ogre::Vector3 place = camera->getDerivedPosition();
+    for (int i = 0; i < 3; ++i) ASSERT_TRUE(world.frame(0.016f));
+    EXPECT_EQ(drawing.cameraNode, scene::FINALE_CAMERA_NODE);
+    EXPECT_EQ(camera->getParentSceneNode(), node);
+    world.updateSceneGraph();
+    EXPECT_TRUE(camera->getDerivedOrientation().equals(aim, Ogre::Radian(1e-4f)));
+    EXPECT_TRUE(camera->getDerivedPosition().positionEquals(place, 1e-3f));
 }
 
 struct LateEffect {
