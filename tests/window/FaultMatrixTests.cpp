@@ -407,7 +407,8 @@ class FatalFault : public ::testing::TestWithParam<FaultCase> {};
 TEST_P(FatalFault, EndsWithTheErrorLineAndStatusOne)
 {
     const FaultCase& fault = GetParam();
-    RunFolder folder(currentTestName());
+    RunFolder folder(currentTestName(),
+                     fault.unprivileged ? RunFolder::Reach::AnyUser : RunFolder::Reach::Harness);
     ASSERT_TRUE(fault.breakFolder(folder)) << "nothing to break for '" << fault.name
                                            << "': the run folder does not have it";
     GameSession session(folder, fault.display);
@@ -449,7 +450,8 @@ class SettingsFault : public ::testing::TestWithParam<SettingsCase> {};
 TEST_P(SettingsFault, StillOpensTheDialog)
 {
     const SettingsCase& fault = GetParam();
-    RunFolder folder(currentTestName());
+    RunFolder folder(currentTestName(),
+                     fault.unprivileged ? RunFolder::Reach::AnyUser : RunFolder::Reach::Harness);
     fault.breakFolder(folder);
     std::error_code ignored;
     const bool savedIsFile = std::filesystem::is_regular_file(folder.file("ogre.cfg"), ignored);

@@ -6,6 +6,7 @@
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
@@ -84,11 +85,31 @@ std::string scriptTypeOf(const std::string& keyword)
     return ".overlay";
 }
 
+
+// Every folder on the way to the path (those that exist) lets other users pass.
+bool reachableByEveryone(const fs::path& path)
+{
+    for (fs::path folder = fs::absolute(path); !folder.empty(); folder = folder.parent_path()) {
+        struct stat status;
+        if (stat(folder.c_str(), &status) == 0 && !(status.st_mode & S_IXOTH)) return false;
+        if (folder == folder.root_path()) break;
+    }
+    return true;
+}
+
 }  // namespace
 
-RunFolder::RunFolder(const std::string& testName)
+RunFolder::RunFolder(const std::string& testName, Reach reach)
 {
     output = std::string(KORVANE_TEST_OUTPUT_DIR) + "/" + testName;
+    if (reach == Reach::AnyUser && !reachableByEveryone(KORVANE_TEST_OUTPUT_DIR)) {
+        std::error_code ignored;
+        const fs::path shared = fs::temp_directory_path(ignored) / "korvane-window-tests";
+        fs::create_directories(shared, ignored);
+        fs::permissions(shared, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                                    fs::perms::others_read | fs::perms::others_exec, ignored);
+        output = (shared / testName).string();
+    }
     game = output + "/game";
     std::error_code ignored;
     fs::remove_all(output, ignored);

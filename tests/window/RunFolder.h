@@ -8,8 +8,14 @@ namespace window {
 
 class RunFolder {
 public:
-    // Fresh folder <test output>/<testName>/game with the game and its media.
-    explicit RunFolder(const std::string& testName);
+    // Who must be able to reach the folder: the harness's own user, or any user (a case that
+    // runs the game as an unprivileged user, which cannot pass a build tree kept in a private
+    // home such as root's).
+    enum class Reach { Harness, AnyUser };
+
+    // Fresh folder <test output>/<testName>/game with the game and its media; for AnyUser,
+    // under the system's scratch folder when the test output cannot be reached by others.
+    explicit RunFolder(const std::string& testName, Reach reach = Reach::Harness);
 
     // Where the test keeps its screenshots and captured output.
     const std::string& outputDir() const { return output; }
