@@ -117,18 +117,12 @@ World::World(bool build, unsigned int width, unsigned int height)
     if (build) PApplicationTestAccess::createScene(app);
 }
 
-World::~World()
-{
-    if (listener) HeadlessEngine::instance().root->removeFrameListener(listener.get());
-}
+World::~World() = default;
 
 PFrameListener& World::startListener()
 {
-    listener = std::make_unique<PFrameListener>(&window, camera(), sceneMgr(), &keyboard, &mouse);
-    listener->ship = ship();
-    listener->chaseCamera = chaseCamera();
-    listener->compass.watch(ship(), camera());
-    HeadlessEngine::instance().root->addFrameListener(listener.get());
+    // The application wires and registers it as the game does, on the fake devices.
+    listener = PApplicationTestAccess::installFrameListener(app, &keyboard, &mouse);
     return *listener;
 }
 

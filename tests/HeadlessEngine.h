@@ -107,7 +107,7 @@ public:
     FakeMouse mouse;
     FakeRenderWindow window;
     PApplication app;
-    std::unique_ptr<PFrameListener> listener;
+    PFrameListener* listener = nullptr;  // the application's own, once startListener made it
 };
 
 // The run folder the tests read the game's media from.

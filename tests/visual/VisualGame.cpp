@@ -90,13 +90,9 @@ VisualGame::VisualGame(const window::RunFolder& folder, WindowSize size)
     if (!Access::startUpWithoutDialog(app)) throw std::runtime_error("start-up refused in " + folder.path());
     renderWindow = Access::window(app);
 
-    frameListener = std::make_unique<PFrameListener>(renderWindow, Access::camera(app), sceneMgr(),
-                                                     &keyboard, &mouse);
-    frameListener->ship = Access::ship(app);
-    frameListener->chaseCamera = Access::chaseCamera(app);
-    frameListener->compass.watch(Access::ship(app), Access::camera(app));
+    // The game's own wiring of its listener, on the fake devices.
+    frameListener = Access::installFrameListener(app, &keyboard, &mouse);
     Ogre::Root* root = Access::root(app);
-    root->addFrameListener(frameListener.get());
     // What the render loop does before its first frame.
     root->getRenderSystem()->_initRenderTargets();
     takeFocus();
@@ -130,10 +126,7 @@ void VisualGame::takeFocus()
     OgreBites::WindowEventUtilities::removeWindowEventListener(renderWindow, &watch);
 }
 
-VisualGame::~VisualGame()
-{
-    if (frameListener) Access::root(app)->removeFrameListener(frameListener.get());
-}
+VisualGame::~VisualGame() = default;
 
 void VisualGame::frames(int count)
 {

@@ -88,7 +88,7 @@ private:
     window::XServer server;
     PApplication app;
     Ogre::RenderWindow* renderWindow = nullptr;
-    std::unique_ptr<PFrameListener> frameListener;
+    PFrameListener* frameListener = nullptr;  // the application's own
 };
 
 }  // namespace visual
