@@ -474,7 +474,7 @@ TEST_P(SettingsFault, StillOpensTheDialog)
         EXPECT_LE(height, 1024);
         EXPECT_GE(width, 640);
         EXPECT_GE(height, 480);
-        session.holdKey("Escape");
+        session.holdEscapeUntilExit();
     } else {
         ASSERT_TRUE(session.cancelDialog());
     }

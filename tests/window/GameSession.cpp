@@ -163,6 +163,14 @@ void GameSession::holdKey(const std::string& key, milliseconds held)
     keyUp(key);
 }
 
+void GameSession::holdEscapeUntilExit()
+{
+    const auto deadline = std::chrono::steady_clock::now() + EXIT_TIMEOUT;
+    do {
+        holdKey("Escape", milliseconds(600));
+    } while (!waitExit(milliseconds(1500)) && std::chrono::steady_clock::now() < deadline);
+}
+
 void GameSession::keyDown(const std::string& key)
 {
     server->xdotool({"keydown", key});
