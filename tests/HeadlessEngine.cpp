@@ -126,6 +126,19 @@ PFrameListener& World::startListener()
     return *listener;
 }
 
+bool World::enterPlay()
+{
+    constexpr float PRESS_SECONDS = 0.02f;
+    constexpr float PAST_LOCKOUT_SECONDS = 2.1f;
+    for (int press = 0; press < 2; ++press) {
+        keyboard.hold(OIS::KC_RETURN);
+        if (!frame(PRESS_SECONDS)) return false;
+        keyboard.releaseAll();
+        if (!frame(PAST_LOCKOUT_SECONDS)) return false;
+    }
+    return true;
+}
+
 bool World::frame(float dt)
 {
     Ogre::Root* root = HeadlessEngine::instance().root;

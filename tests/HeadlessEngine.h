@@ -95,6 +95,9 @@ public:
     // listeners, controllers (particles), animations, the scene graph, auto-tracking.
     // Returns false when a listener asked to end the loop.
     bool frame(float dt);
+    // From the title through the controls screen into play with two presses of Enter, each
+    // followed by a frame past the screen's lockout; false if a frame ended the loop.
+    bool enterPlay();
     // Brings derived transforms and bounds up to date as a rendered frame would.
     void updateSceneGraph();
     // Every marker served and the last delivery's animation at its end: the ship reports the

@@ -83,12 +83,7 @@ public:
 TEST_F(InstrumentPilotTest, FindsABoxPicksItUpAndDeliversToAMarker)
 {
     PFrameListener& listener = world.startListener();
-    for (int press = 0; press < 2; ++press) {
-        world.keyboard.hold(OIS::KC_RETURN);
-        ASSERT_TRUE(world.frame(FRAME));
-        world.keyboard.releaseAll();
-        ASSERT_TRUE(world.frame(2.1f));
-    }
+    ASSERT_TRUE(world.enterPlay());
     ASSERT_EQ(listener.screen, SCREEN_PLAY);
     // Behind the ring, facing away from it; one crate off to the side above.
     ship.shipNode->setPosition(0, 0, -3000);

@@ -68,13 +68,7 @@ TEST_P(FinaleTest, RunsItsTenSecondsOnceThenEndsTheLoop)
 {
     const FinaleCase& c = GetParam();
     PFrameListener& listener = world.startListener();
-    // Title, controls, play.
-    for (int press = 0; press < 2; ++press) {
-        world.keyboard.hold(OIS::KC_RETURN);
-        ASSERT_TRUE(world.frame(FRAME));
-        world.keyboard.releaseAll();
-        ASSERT_TRUE(world.frame(2.1f));
-    }
+    ASSERT_TRUE(world.enterPlay());
     ASSERT_EQ(listener.screen, SCREEN_PLAY);
 
     leaveOnlyMarkerOpen(5);

@@ -36,15 +36,7 @@ std::string label() { return captionOf(media::COMPASS_LABEL_ELEMENT); }
 
 class CompassTest : public RulesTest {
 public:
-    CompassTest() : listener(world.startListener())
-    {
-        for (int press = 0; press < 2; ++press) {
-            world.keyboard.hold(OIS::KC_RETURN);
-            world.frame(FRAME);
-            world.keyboard.releaseAll();
-            world.frame(2.1f);
-        }
-    }
+    CompassTest() : listener(world.startListener()) { world.enterPlay(); }
 
     // One frame with the chase camera already where it is heading, as after a while at rest.
     void settledFrame(float dt = FRAME)

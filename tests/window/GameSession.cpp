@@ -1,6 +1,8 @@
 // The harness's moves, each with a deadline so that a stuck game fails a test instead of hanging it.
 #include "tests/window/GameSession.h"
 
+#include "tests/window/Screens.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -153,6 +155,23 @@ bool GameSession::startToTitle()
 {
     launch();
     return acceptDialog() && waitForGameWindow() != 0;
+}
+
+bool GameSession::enterPlay()
+{
+    namespace s = screens;
+    if (!startToTitle()) return false;
+    shot("01-title");
+    holdKey("Return");
+    const Image controls = shotWhen("02-controls", [](const Image& image) {
+        return image.textPixels(s::CONTROLS_PANEL) > s::CONTROLS_TEXT_MIN;
+    });
+    // Play has come when most of the controls' text has gone.
+    const int controlsText = controls.textPixels(s::CONTROLS_PANEL);
+    auto inPlay = [&](const Image& image) { return image.textPixels(s::CONTROLS_PANEL) < controlsText / 2; };
+    // Held past the controls screen's lockout.
+    holdKey("Return", milliseconds(2600));
+    return inPlay(waitForPicture(inPlay));
 }
 
 void GameSession::holdKey(const std::string& key, milliseconds held)

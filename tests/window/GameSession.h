@@ -56,6 +56,9 @@ public:
     unsigned long waitForGameWindow(milliseconds timeout = milliseconds(30000));
     // Dialog accepted, game window up and drawn: the title screen.
     bool startToTitle();
+    // On from the title through the controls screen into play, with shots 01-title and
+    // 02-controls kept; false unless play came.
+    bool enterPlay();
 
     // Key names as xdotool knows them ("Return", "Escape", "space", "h").
     void holdKey(const std::string& key, milliseconds held = milliseconds(400));

@@ -16,24 +16,6 @@ constexpr int MESSAGE_MIN = 800;
 constexpr int COUNTDOWN_MIN = 800;
 constexpr int EMPTY_MAX = 50;
 
-// Title, Enter, controls, Enter past the lockout: the first frames of play.
-bool enterPlay(GameSession& session)
-{
-    if (!session.startToTitle()) return false;
-    session.shot("01-title");
-    session.holdKey("Return");
-    const Image controls = session.shotWhen("02-controls", [](const Image& image) {
-        return image.textPixels(s::CONTROLS_PANEL) > s::CONTROLS_TEXT_MIN;
-    });
-    // Play has come when most of the controls' text has gone.
-    const int controlsText = controls.textPixels(s::CONTROLS_PANEL);
-    auto inPlay = [&](const Image& image) {
-        return image.textPixels(s::CONTROLS_PANEL) < controlsText / 2;
-    };
-    session.holdKey("Return", milliseconds(2600));
-    return inPlay(session.waitForPicture(inPlay));
-}
-
 }  // namespace
 
 TEST(JourneyWindow, PrecisionModeTurboAndClockThenEsc)
@@ -41,7 +23,7 @@ TEST(JourneyWindow, PrecisionModeTurboAndClockThenEsc)
     RunFolder folder(currentTestName());
     GameSession session(folder);
     ASSERT_TRUE(session.serverReady());
-    ASSERT_TRUE(enterPlay(session)) << session.ogreLogTail();
+    ASSERT_TRUE(session.enterPlay()) << session.ogreLogTail();
     const Image play = session.shot("03-play");
     EXPECT_LE(play.warmTextPixels(s::MESSAGE_LINE), EMPTY_MAX) << "a message before any key";
 
@@ -87,7 +69,7 @@ TEST(JourneyWindow, ClosingTheWindowInPlayEndsWithZero)
     RunFolder folder(currentTestName());
     GameSession session(folder);
     ASSERT_TRUE(session.serverReady());
-    ASSERT_TRUE(enterPlay(session)) << session.ogreLogTail();
+    ASSERT_TRUE(session.enterPlay()) << session.ogreLogTail();
     // Something going on when the window goes: Precision mode and a malus running.
     session.holdKey("space");
     session.holdKey("h");

@@ -71,20 +71,6 @@ bool isCueLit(Rgb c)
     return c.r >= 170 && c.r <= 186 && c.g >= 248 && c.b >= 56 && c.b <= 72;
 }
 
-// Title, controls, play, each waited for by what it shows.
-bool enterPlay(GameSession& session)
-{
-    if (!session.startToTitle()) return false;
-    session.holdKey("Return");
-    const Image controls = session.waitForPicture([](const Image& image) {
-        return image.textPixels(s::CONTROLS_PANEL) > s::CONTROLS_TEXT_MIN;
-    });
-    const int controlsText = controls.textPixels(s::CONTROLS_PANEL);
-    auto inPlay = [&](const Image& image) { return image.textPixels(s::CONTROLS_PANEL) < controlsText / 2; };
-    session.holdKey("Return", milliseconds(2600));
-    return inPlay(session.waitForPicture(inPlay));
-}
-
 }  // namespace
 
 TEST(NewcomerWindow, CompassBracketsTheTargetPauseStopsTheClockThenEsc)
@@ -92,7 +78,7 @@ TEST(NewcomerWindow, CompassBracketsTheTargetPauseStopsTheClockThenEsc)
     RunFolder folder(currentTestName());
     GameSession session(folder);
     ASSERT_TRUE(session.serverReady());
-    ASSERT_TRUE(enterPlay(session)) << session.ogreLogTail();
+    ASSERT_TRUE(session.enterPlay()) << session.ogreLogTail();
     session.shot("01-play");
 
     // Precision mode: the ship is levelled, then A turns it about the vertical.
@@ -149,7 +135,7 @@ TEST(NewcomerWindow, AimMarkLightsWhenTheNoseMeetsAnOpenMarker)
     RunFolder folder(currentTestName());
     GameSession session(folder);
     ASSERT_TRUE(session.serverReady());
-    ASSERT_TRUE(enterPlay(session)) << session.ogreLogTail();
+    ASSERT_TRUE(session.enterPlay()) << session.ogreLogTail();
     session.holdKey("space");
     sleepFor(milliseconds(2500));
     // Still facing along the ring's axis: the nose ray meets no marker, the mark is dim.
