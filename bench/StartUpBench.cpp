@@ -9,8 +9,11 @@
 // like the very first one on a new machine.
 //
 // The clock starts just before the click is sent (so the figure never flatters the game) and
-// stops at the first capture of the game's window that holds a drawn picture: the window is
-// black until the first frame is swapped into it. Prints one "startup" line: the median, the
+// stops when the first capture of the game's window that holds a drawn picture was asked for:
+// the window is black until the first frame is swapped into it, so that frame was there by then.
+// Only a band across the window's middle is read, a few milliseconds a capture, so the clock
+// stops soon after the frame arrives (a whole-window capture took tens of milliseconds, and the
+// frame could wait that long unseen). Prints one "startup" line: the median, the
 // fastest and the slowest run, and every run.
 #include "tests/window/Image.h"
 #include "tests/window/RunFolder.h"
@@ -36,7 +39,9 @@ constexpr const char* GAME_WINDOW_TITLE = "OGRE Render Window";
 // The dialog's Accept button in its own coordinates, and the widgets it has once built.
 constexpr int ACCEPT_X = 446, ACCEPT_Y = 353;
 constexpr int DIALOG_MIN_WIDGETS = 5;
-// A drawn title covers most of the window; the empty window is black.
+// A drawn title covers most of the window's middle (the title panel over the course); the
+// empty window is black.
+constexpr window::Region MIDDLE_BAND = {0.0f, 0.5f, 1.0f, 0.6f};
 constexpr double DRAWN_SHARE = 0.3;
 constexpr milliseconds DIALOG_TIMEOUT(15000);
 constexpr milliseconds DIALOG_SETTLE(300);
@@ -104,8 +109,9 @@ std::optional<double> oneStart(int run, bool cold)
                 clicked = click();
             }
         }
-        if (gameWindow && server.capture(gameWindow).litShare() > DRAWN_SHARE) {
-            result = millisecondsBetween(clicked, Clock::now());
+        const Clock::time_point asked = Clock::now();
+        if (gameWindow && server.capture(gameWindow, MIDDLE_BAND).litShare() > DRAWN_SHARE) {
+            result = millisecondsBetween(clicked, asked);
             break;
         }
         window::sleepFor(milliseconds(1));

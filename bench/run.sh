@@ -189,16 +189,18 @@ END {
   effectLabel["pickup_fire_ghost_crate"] = "pickup fire and ghost crate"; effectLabel["portal_fireworks"] = "portal and finale fireworks"
   for (i = 1; i <= 4; i++) {
     need("rest default firstuse " effects[i]); need("rest single firstuse " effects[i])
-    r = get("rest", "single", "firstuse", effects[i], "work_ratio")
-    printf "%-46s %20s %20s %10s %s\n", "first use: " effectLabel[effects[i]] ", worst frame", sprintf("%.2fx (%.1f ms)", get("rest", "default", "firstuse", effects[i], "wall_ratio"), get("rest", "default", "firstuse", effects[i], "wall_worst_ms")), sprintf("%.2fx (%.1f ms)", r, get("rest", "single", "firstuse", effects[i], "work_worst_ms")), "<= 2x", verdict(r <= 2) " (work)"
-    printf "%-46s %20s %20s\n", "  against the same view later", sprintf("%.2fx", get("rest", "default", "firstuse", effects[i], "wall_later_ratio")), sprintf("%.2fx", get("rest", "single", "firstuse", effects[i], "work_later_ratio"))
+    r = get("rest", "single", "firstuse", effects[i], "work_later_ratio")
+    printf "%-46s %20s %20s %10s %s\n", "first use: " effectLabel[effects[i]] ", worst frame", sprintf("%.2fx (%.1f ms)", get("rest", "default", "firstuse", effects[i], "wall_later_ratio"), get("rest", "default", "firstuse", effects[i], "wall_worst_ms")), sprintf("%.2fx (%.1f ms)", r, get("rest", "single", "firstuse", effects[i], "work_worst_ms")), "<= 2x", verdict(r <= 2) " (work)"
+    printf "%-46s %20s %20s\n", "  against the play frame before it", sprintf("%.2fx", get("rest", "default", "firstuse", effects[i], "wall_ratio")), sprintf("%.2fx", get("rest", "single", "firstuse", effects[i], "work_ratio"))
     need("rest cold firstuse " effects[i])
     printf "%-46s %20s\n", "  the very first start, no shader cache", sprintf("%.2fx (%.1f ms)", get("rest", "cold", "firstuse", effects[i], "wall_ratio"), get("rest", "cold", "firstuse", effects[i], "wall_worst_ms"))
   }
-  printf "  (worst of the %d frames after the effect first shows, against the median play frame before it,\n", get("rest", "default", "firstuse", effects[1], "frames")
-  printf "   and against the median of the next frames with the effect still on: that second ratio is the\n"
-  printf "   cost of the first use alone. Judged by the work, which the rest of a busy machine cannot\n"
-  printf "   inflate: the renderer builds a new drawing state on the main thread in both settings)\n"
+  printf "  (worst of the %d frames after the effect first shows, against the median frame of the same\n", get("rest", "default", "firstuse", effects[1], "frames")
+  printf "   view in the %d frames that follow with the effect still on: what the first use adds, the\n", get("rest", "default", "firstuse", effects[1], "frames")
+  printf "   hitch a player feels. Below it the same worst frame against the median play frame before the\n"
+  printf "   effect, which also holds what the effect always costs (the finale shows the whole course\n"
+  printf "   and a portal over much of the screen). Judged by the work, which the rest of a busy machine\n"
+  printf "   cannot inflate: the renderer builds a new drawing state on the main thread in both settings)\n"
 
   need("rest default memory ")
   m = line["rest default memory "]

@@ -13,8 +13,11 @@
 #include <OgreMeshManager.h>
 #include <OgrePass.h>
 #include <OgreResourceGroupManager.h>
+#include <OgreRoot.h>
 #include <OgreSubMesh.h>
 #include <OgreTechnique.h>
+#include <OgreTexture.h>
+#include <OgreTextureManager.h>
 #include <OgreTextureUnitState.h>
 
 #include <cmath>
@@ -51,6 +54,16 @@ void requireWholeTexture(const std::string& texture, const std::string& group, c
             OGRE_EXCEPT(Ogre::Exception::ERR_INVALIDPARAMS, "the file ends before its pixels do.",
                         "requireWholeTextures");
         }
+        // The checked pixels become the texture itself, which the material then finds made:
+        // reading and decoding every file a second time cost the start-up several milliseconds
+        // (the star tile alone is over five megabytes).
+        // The material has usually declared the texture already, with the settings it wants.
+        // Without a renderer (the rules' own tests) there is nothing to make it for.
+        if (!Ogre::Root::getSingleton().getRenderSystem()) return;
+        Ogre::TextureManager& textures = Ogre::TextureManager::getSingleton();
+        const Ogre::TexturePtr declared = textures.getByName(texture, group);
+        if (!declared) textures.loadImage(texture, group, image);
+        else if (!declared->isLoaded()) declared->loadImage(image);
     } catch (const Ogre::Exception& error) {
         OGRE_EXCEPT(Ogre::Exception::ERR_INVALIDPARAMS,
                     "Cannot load texture '" + texture + "' of material '" + material + "': " +

@@ -4,7 +4,8 @@
 // naming the texture or the mesh.
 #pragma once
 
-// Every texture a script-defined material names can be read and decoded in full.
+// Every texture a script-defined material names can be read and decoded in full; each is then
+// made from the pixels just checked, so it is read only once.
 void requireWholeTextures();
 
 // Every mesh of the media contract has all its parts, every index inside its vertex data and

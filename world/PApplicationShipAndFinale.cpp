@@ -13,7 +13,11 @@
 #include <OgreEntity.h>
 #include <OgreKeyFrame.h>
 #include <OgreSceneManager.h>
+#include <OgreMaterial.h>
+#include <OgrePass.h>
 #include <OgreSceneNode.h>
+#include <OgreSubEntity.h>
+#include <OgreTechnique.h>
 
 namespace {
 constexpr const char* BACKDROP_ENTITY = "background";
@@ -23,6 +27,25 @@ constexpr float FINALE_SECONDS = 10.0f;
 // The carrier crosses the gate along Z at a steady 400 units per second.
 const Ogre::Vector3 FINALE_PATH_START(0, 0, -2000);
 const Ogre::Vector3 FINALE_PATH_END(0, 0, 2000);
+// The sky fills every pixel the world leaves empty, and on a software renderer each of its
+// pixels costs as much as any other. Drawn after the solid world instead of before it, with the
+// depth test on, it is skipped wherever the ship, the ring or a crate already stands, and the
+// picture is the same: it sits behind everything and writes no depth. The engine draws solids,
+// then transparents left unsorted, then transparents sorted back to front; sorted among the
+// latter, the sky (whose node is the world's centre) would be drawn after, and over, the
+// flames nearer to that centre than the camera, so it goes with the unsorted ones.
+void drawBackdropAfterSolids(Ogre::Entity* backdrop)
+{
+    for (unsigned i = 0; i < backdrop->getNumSubEntities(); ++i) {
+        for (Ogre::Technique* technique : backdrop->getSubEntity(i)->getMaterial()->getTechniques()) {
+            for (Ogre::Pass* pass : technique->getPasses()) {
+                pass->setDepthCheckEnabled(true);
+                pass->setTransparentSortingForced(true);
+                pass->setTransparentSortingEnabled(false);
+            }
+        }
+    }
+}
 }  // namespace
 
 void PApplication::createShipAndFinale()
@@ -35,6 +58,7 @@ void PApplication::createShipAndFinale()
     Ogre::SceneNode* backdropNode = root->createChildSceneNode();
     backdropNode->attachObject(backdrop);
     backdropNode->scale(BACKDROP_SCALE, BACKDROP_SCALE, BACKDROP_SCALE);
+    drawBackdropAfterSolids(backdrop);
 
     root->createChildSceneNode(scene::FINALE_CAMERA_NODE, FINALE_CAMERA_SPOT,
                                Ogre::Quaternion::IDENTITY);

@@ -1,7 +1,7 @@
 // What a player sees, state by state, against the reference pictures kept with the tests:
 // the two screens, play at rest and cruising, the five maluses (the pig once more in a wide
 // window), a crate's absorption, a delivery, a world wrap, the mission banner, the finale,
-// and the sky straight at each pole.
+// and the sky straight at each pole; and the order the sky is drawn in among the rest.
 // Every state is set up directly on the game's own objects, then drawn for a fixed number of
 // frames. With KORVANE_ACCEPT_VISUALS=1 the pictures become the new references.
 #include "tests/visual/ReferenceImage.h"
@@ -19,6 +19,8 @@
 #include "common/SceneNames.h"
 
 #include <OgreCamera.h>
+#include <OgreRenderObjectListener.h>
+#include <OgreRenderQueueListener.h>
 #include <OgreEntity.h>
 #include <OgreMaterialManager.h>
 #include <OgrePass.h>
@@ -28,6 +30,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <ostream>
@@ -371,5 +374,58 @@ TEST_P(VisualToleranceTest, ChangeFailsTheComparison)
 
 INSTANTIATE_TEST_SUITE_P(Changes, VisualToleranceTest, ::testing::ValuesIn(CHANGES),
                          [](const ::testing::TestParamInfo<Change>& info) { return info.param.name; });
+
+// ---- the sky fills only what the world leaves empty -------------------------------------------
+// On a software renderer each of the sky's pixels costs as much as any other, so it is drawn after
+// the solid world (and skipped wherever the world already stands) but before everything that
+// shows what is behind it (flames, sparks, the portal, a see-through hull or crate), which would
+// otherwise be painted over. The pictures above show the look is kept; this shows the order.
+
+class DrawingOrder : public Ogre::RenderObjectListener, public Ogre::RenderQueueListener {
+public:
+    void renderQueueStarted(Ogre::uint8 queueGroupId, const Ogre::String&, bool&) override { group = queueGroupId; }
+    void notifyRenderSingleObject(Ogre::Renderable*, const Ogre::Pass* pass, const Ogre::AutoParamDataSource*,
+                                  const Ogre::LightList*, bool) override
+    {
+        if (group != Ogre::RENDER_QUEUE_MAIN) return;
+        if (pass->getParent()->getParent()->getName() == media::BACKDROP_OWN_MATERIAL) order += 'S';
+        else order += pass->isTransparent() ? 'T' : 'O';
+    }
+    // One letter a draw in the world's queue: O solid, S the sky, T what shows through.
+    std::string order;
+
+private:
+    Ogre::uint8 group = 0;
+};
+
+class SkyDrawingOrderTest : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(SkyDrawingOrderTest, ComesAfterTheSolidWorldAndBeforeWhatShowsThrough)
+{
+    const VisualState& state = stateNamed(GetParam());
+    window::RunFolder folder(window::currentTestName());
+    VisualGame game(folder, state.window);
+    ASSERT_TRUE(game.ready()) << "no X server or window; see " << folder.outputDir();
+    state.reach(game);
+    DrawingOrder drawn;
+    game.sceneMgr()->addRenderObjectListener(&drawn);
+    game.sceneMgr()->addRenderQueueListener(&drawn);
+    game.frames(1);
+    game.sceneMgr()->removeRenderQueueListener(&drawn);
+    game.sceneMgr()->removeRenderObjectListener(&drawn);
+
+    ASSERT_EQ(std::count(drawn.order.begin(), drawn.order.end(), 'S'), 1) << drawn.order;
+    const std::size_t sky = drawn.order.find('S');
+    EXPECT_EQ(drawn.order.find('T'), drawn.order.find('T', sky)) << "something see-through drawn under the sky: " << drawn.order;
+    EXPECT_EQ(drawn.order.find('O', sky), std::string::npos) << "something solid drawn over the sky: " << drawn.order;
+    // The states chosen have both kinds in view, so the order is really tested.
+    EXPECT_NE(drawn.order.find('O'), std::string::npos) << drawn.order;
+    EXPECT_NE(drawn.order.find('T'), std::string::npos) << drawn.order;
+}
+
+// At rest (the hull and the flames), a crate being absorbed (its fire), and the finale (the portal
+// and the fireworks in front of the whole course).
+INSTANTIATE_TEST_SUITE_P(States, SkyDrawingOrderTest, ::testing::Values("play_at_rest", "absorption", "finale"),
+                         [](const ::testing::TestParamInfo<const char*>& info) { return std::string(info.param); });
 
 }  // namespace

@@ -1,6 +1,8 @@
 // Xvfb start-up through -displayfd, window lookup by title, capture and window requests via Xlib.
 #include "tests/window/XServer.h"
 
+#include <algorithm>
+
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
@@ -133,11 +135,19 @@ int XServer::descendantCount(unsigned long window)
 
 Image XServer::capture(unsigned long window)
 {
+    return capture(window, {0, 0, 1, 1});
+}
+
+Image XServer::capture(unsigned long window, Region region)
+{
     int width = 0, height = 0;
     if (!windowSize(window, width, height) || width <= 0 || height <= 0) return {};
-    XImage* shot = XGetImage(display, window, 0, 0, unsigned(width), unsigned(height), AllPlanes, ZPixmap);
+    const int x0 = int(region.left * width), y0 = int(region.top * height);
+    const int partWidth = std::max(1, int(region.right * width) - x0);
+    const int partHeight = std::max(1, int(region.bottom * height) - y0);
+    XImage* shot = XGetImage(display, window, x0, y0, unsigned(partWidth), unsigned(partHeight), AllPlanes, ZPixmap);
     if (!shot) return {};
-    Image image(width, height);
+    Image image(partWidth, partHeight);
     const auto channel = [](unsigned long pixel, unsigned long mask) {
         if (!mask) return std::uint8_t(0);
         int shift = 0;
@@ -145,8 +155,8 @@ Image XServer::capture(unsigned long window)
         const unsigned long max = mask >> shift;
         return std::uint8_t(((pixel & mask) >> shift) * 255 / max);
     };
-    for (int y = 0; y < height; ++y) {
-        for (int x = 0; x < width; ++x) {
+    for (int y = 0; y < partHeight; ++y) {
+        for (int x = 0; x < partWidth; ++x) {
             const unsigned long pixel = XGetPixel(shot, x, y);
             image.set(x, y, {channel(pixel, shot->red_mask), channel(pixel, shot->green_mask),
                              channel(pixel, shot->blue_mask)});

@@ -35,6 +35,9 @@ public:
     int descendantCount(unsigned long window);
 
     Image capture(unsigned long window);
+    // Only a part of the window, in fractions of its size: a far quicker read when a test
+    // polls for a change and must see it soon after it happens.
+    Image capture(unsigned long window, Region region);
     // The whole screen, for evidence when the game is stuck somewhere unexpected.
     Image captureScreen();
     void resize(unsigned long window, int width, int height);
