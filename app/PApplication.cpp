@@ -8,6 +8,7 @@
 #include "app/XFaultTrap.h"
 #include "common/WholeMedia.h"
 #include "app/WindowMessagePump.h"
+#include "flow/BackdropFaces.h"
 #include "flow/EffectWarmUp.h"
 #include "flow/ExtendedCamera.h"
 #include "flow/PFrameListener.h"

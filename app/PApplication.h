@@ -25,6 +25,7 @@ class PFrameListener;
 class Navicella;
 class ExtendedCamera;
 class EffectWarmUp;
+class BackdropFaces;
 class WindowMessagePump;
 
 class PApplication {
@@ -102,6 +103,8 @@ private:
     // they go before it.
     std::unique_ptr<ExtendedCamera> chaseCamera;
     std::unique_ptr<Navicella> ship;
+    // Listens to the camera, which the scene manager takes with it.
+    std::unique_ptr<BackdropFaces> backdropFaces;
     // Registered at start-up; it leaves the loop by itself once it has drawn.
     std::unique_ptr<EffectWarmUp, ListenerRelease<EffectWarmUp>> effectWarmUp;
 

@@ -93,8 +93,10 @@ std::optional<double> oneStart(int run, bool cold)
 
     const auto click = [&] {
         const Clock::time_point at = Clock::now();
+        // No delay after the click: by default xdotool waits 100 ms after it before returning,
+        // and the frame could arrive, unseen, inside that wait.
         server.xdotool({"mousemove", "--window", std::to_string(dialog), std::to_string(ACCEPT_X),
-                        std::to_string(ACCEPT_Y), "click", "1"});
+                        std::to_string(ACCEPT_Y), "click", "--delay", "0", "1"});
         return at;
     };
     Clock::time_point clicked = click();

@@ -64,8 +64,13 @@ struct MeshParts {
     unsigned submeshes;
 };
 constexpr std::array<MeshParts, 9> MESH_PARTS = {{{CRATE_MESH, 1}, {RING_MESH, 1}, {MARKER_MESH, 1},
-    {STARGATE1_MESH, 1}, {STARGATE2_MESH, 1}, {PORTAL_MESH, 1}, {BACKDROP_MESH, 1}, {SHIP_MESH, 4},
+    {STARGATE1_MESH, 1}, {STARGATE2_MESH, 1}, {PORTAL_MESH, 1}, {BACKDROP_MESH, 6}, {SHIP_MESH, 4},
     {PIG_MESH, 3}}};
+// The backdrop is a sphere made of a cube's six faces, one part each, facing out along these
+// axes in this order: the game leaves out the parts the camera cannot see.
+constexpr int BACKDROP_FACES = 6;
+constexpr std::array<std::array<float, 3>, BACKDROP_FACES> BACKDROP_FACE_AXES = {{
+    {1, 0, 0}, {-1, 0, 0}, {0, 1, 0}, {0, -1, 0}, {0, 0, 1}, {0, 0, -1}}};
 constexpr std::array<const char*, 4> MATERIALS = {METAL_MATERIAL, CRATE_MATERIAL,
     VISITED_MATERIAL, PORTAL_MATERIAL};
 constexpr std::array<const char*, 3> PARTICLE_TEMPLATES = {TRAIL_TEMPLATE, FIRE_TEMPLATE,

@@ -60,6 +60,30 @@ constexpr float ENGINE_BACK_Z_UNITS = hull::ENGINE_NOZZLE_Z_UNITS;
 constexpr float ENGINE_FRONT_Z_UNITS = -46.0f;
 constexpr float ENGINE_RADIUS_UNITS = 7.0f;
 
+// Each vertex of the current part takes the nebula averaged over the cell around it: a point
+// sample would alias the finer wisps into blotches, the average keeps the clouds' overall
+// brightness and hue.
+void paintNebula(MeshBuilder& mesh)
+{
+    const float cellRadians = Ogre::Math::HALF_PI / BACKDROP_SEGMENTS_PER_FACE;
+    for (unsigned id = 0; id < mesh.vertexCount(); ++id) {
+        const Vector3 direction = mesh.position(id).normalisedCopy();
+        const Vector3 across = direction.perpendicular();
+        const Vector3 up = direction.crossProduct(across);
+        Ogre::ColourValue sum(0, 0, 0, 0);
+        for (int b = 0; b < NEBULA_FILTER_TAPS; ++b) {
+            for (int a = 0; a < NEBULA_FILTER_TAPS; ++a) {
+                const float da = ((a + 0.5f) / NEBULA_FILTER_TAPS - 0.5f) * cellRadians;
+                const float db = ((b + 0.5f) / NEBULA_FILTER_TAPS - 0.5f) * cellRadians;
+                sum += textures::nebulaAt((direction + across * da + up * db).normalisedCopy());
+            }
+        }
+        Ogre::ColourValue c = sum / float(NEBULA_FILTER_TAPS * NEBULA_FILTER_TAPS);
+        c.a = 1;
+        mesh.colour(id, c);
+    }
+}
+
 }  // namespace
 
 MeshBuilder crate()
@@ -142,28 +166,13 @@ MeshBuilder backdrop()
     // Seen from inside. A sphere built from a cube's six faces has no pole where the stars would
     // pinch; each face carries the star tile (the material repeats it so a star stays about one
     // pixel at 60000 units). The nebula rides in the vertex colours, so the sky, which fills the
-    // whole screen, samples one texture a pixel.
+    // whole screen, samples one texture a pixel. Each face is a part of its own, so the game can
+    // leave out the faces behind the camera.
     MeshBuilder mesh;
-    mesh.beginPart(BACKDROP_OWN_MATERIAL);
-    shapes::cubeSphere(mesh, 1.0f, BACKDROP_SEGMENTS_PER_FACE, true);
-    // Each vertex takes the nebula averaged over the cell around it: a point sample would alias the
-    // finer wisps into blotches, the average keeps the clouds' overall brightness and hue.
-    const float cellRadians = Ogre::Math::HALF_PI / BACKDROP_SEGMENTS_PER_FACE;
-    for (unsigned id = 0; id < mesh.vertexCount(); ++id) {
-        const Vector3 direction = mesh.position(id).normalisedCopy();
-        const Vector3 across = direction.perpendicular();
-        const Vector3 up = direction.crossProduct(across);
-        Ogre::ColourValue sum(0, 0, 0, 0);
-        for (int b = 0; b < NEBULA_FILTER_TAPS; ++b) {
-            for (int a = 0; a < NEBULA_FILTER_TAPS; ++a) {
-                const float da = ((a + 0.5f) / NEBULA_FILTER_TAPS - 0.5f) * cellRadians;
-                const float db = ((b + 0.5f) / NEBULA_FILTER_TAPS - 0.5f) * cellRadians;
-                sum += textures::nebulaAt((direction + across * da + up * db).normalisedCopy());
-            }
-        }
-        Ogre::ColourValue c = sum / float(NEBULA_FILTER_TAPS * NEBULA_FILTER_TAPS);
-        c.a = 1;
-        mesh.colour(id, c);
+    for (const auto& axis : BACKDROP_FACE_AXES) {
+        mesh.beginPart(BACKDROP_OWN_MATERIAL);
+        shapes::cubeSphereFace(mesh, Vector3(axis[0], axis[1], axis[2]), 1.0f, BACKDROP_SEGMENTS_PER_FACE, true);
+        paintNebula(mesh);
     }
     return mesh;
 }

@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
+#include <stdexcept>
 
 namespace media {
 namespace shapes {
@@ -79,7 +81,7 @@ void surface(MeshBuilder& mesh, int uSegments, int vSegments, const SurfaceFn& a
     }
 }
 
-void cubeSphere(MeshBuilder& mesh, float radius, int segments, bool inward)
+void cubeSphereFace(MeshBuilder& mesh, const Ogre::Vector3& axis, float radius, int segments, bool inward)
 {
     // Each face: its outward axis and the two axes its grid runs along.
     const Ogre::Vector3 faces[6][3] = {
@@ -90,26 +92,30 @@ void cubeSphere(MeshBuilder& mesh, float radius, int segments, bool inward)
         {Ogre::Vector3::UNIT_Z, Ogre::Vector3::UNIT_X, Ogre::Vector3::UNIT_Y},
         {Ogre::Vector3::NEGATIVE_UNIT_Z, Ogre::Vector3::NEGATIVE_UNIT_X, Ogre::Vector3::UNIT_Y},
     };
+    const auto face = std::find_if(std::begin(faces), std::end(faces),
+                                   [&](const Ogre::Vector3(&f)[3]) { return f[0] == axis; });
+    if (face == std::end(faces)) throw std::invalid_argument("cubeSphereFace: not a unit axis");
+    const Ogre::Vector3& out = (*face)[0];
+    const Ogre::Vector3& alongU = (*face)[1];
+    const Ogre::Vector3& alongV = (*face)[2];
     const int columns = segments + 1;
-    for (const auto& [out, alongU, alongV] : faces) {
-        std::vector<unsigned> ids;
-        for (int j = 0; j <= segments; ++j) {
-            for (int i = 0; i <= segments; ++i) {
-                const float u = float(i) / segments, v = float(j) / segments;
-                // Equal angles across the face rather than equal steps on the cube's flat side,
-                // which would crowd the cells towards the corners.
-                const float a = std::tan((u * 2 - 1) * Ogre::Math::PI / 4);
-                const float b = std::tan((v * 2 - 1) * Ogre::Math::PI / 4);
-                const Ogre::Vector3 direction = (out + alongU * a + alongV * b).normalisedCopy();
-                ids.push_back(mesh.vertex(direction * radius, inward ? -direction : direction,
-                                          Ogre::Vector2(u, 1 - v)));
-            }
+    std::vector<unsigned> ids;
+    for (int j = 0; j <= segments; ++j) {
+        for (int i = 0; i <= segments; ++i) {
+            const float u = float(i) / segments, v = float(j) / segments;
+            // Equal angles across the face rather than equal steps on the cube's flat side,
+            // which would crowd the cells towards the corners.
+            const float a = std::tan((u * 2 - 1) * Ogre::Math::PI / 4);
+            const float b = std::tan((v * 2 - 1) * Ogre::Math::PI / 4);
+            const Ogre::Vector3 direction = (out + alongU * a + alongV * b).normalisedCopy();
+            ids.push_back(mesh.vertex(direction * radius, inward ? -direction : direction,
+                                      Ogre::Vector2(u, 1 - v)));
         }
-        for (int j = 0; j < segments; ++j) {
-            for (int i = 0; i < segments; ++i) {
-                const int k = j * columns + i;
-                mesh.quad(ids[k], ids[k + 1], ids[k + 1 + columns], ids[k + columns]);
-            }
+    }
+    for (int j = 0; j < segments; ++j) {
+        for (int i = 0; i < segments; ++i) {
+            const int k = j * columns + i;
+            mesh.quad(ids[k], ids[k + 1], ids[k + 1 + columns], ids[k + columns]);
         }
     }
 }

@@ -27,10 +27,11 @@ void ellipsoid(MeshBuilder& mesh, const Ogre::Vector3& centre, const Ogre::Vecto
                const Ogre::Quaternion& turn = Ogre::Quaternion::IDENTITY, float squareness = 1.0f,
                const Ogre::Vector2& uvRepeat = Ogre::Vector2(1, 1), bool inward = false);
 
-// A sphere of `radius` with no poles: the six faces of a cube, each an even grid of `segments` by
-// `segments` cells spaced by equal angles and pushed out onto the sphere, so no cell is much larger
-// or narrower than another. Each face is texture mapped to the full [0,1] square.
-void cubeSphere(MeshBuilder& mesh, float radius, int segments, bool inward = false);
+// One of the six faces of a sphere of `radius` with no poles, the face a cube's side facing out
+// along `axis` (a unit axis, either sign) becomes: an even grid of `segments` by `segments` cells
+// spaced by equal angles and pushed out onto the sphere, so no cell is much larger or narrower than
+// another. The face is texture mapped to the full [0,1] square. The six together close the sphere.
+void cubeSphereFace(MeshBuilder& mesh, const Ogre::Vector3& axis, float radius, int segments, bool inward = false);
 
 // Torus round `axis`: tube cross-section radii are `tube.x` radially and `tube.y` along the axis.
 void torus(MeshBuilder& mesh, const Ogre::Vector3& axis, float majorRadius,

@@ -7,6 +7,7 @@
 #include "common/WholeMedia.h"
 
 #include <OgreFont.h>
+#include <OgreHardwareBufferManager.h>
 #include <OgreFontManager.h>
 #include <OgreImage.h>
 #include <OgreMaterialManager.h>
@@ -24,6 +25,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <set>
 #include <string>
 #include <vector>
@@ -105,6 +107,33 @@ TEST_F(MediaTest, ShippedMediaPassTheStartUpChecks)
 {
     EXPECT_NO_THROW(requireWholeTextures());
     EXPECT_NO_THROW(requireWholeMeshes());
+}
+
+// The game leaves out the backdrop's faces the camera cannot see, by the face each part is said
+// to be: each part must lie on the sphere where that face's axis points.
+TEST_F(MediaTest, TheBackdropsPartsAreTheSpheresFacesInTheirOrder)
+{
+    Ogre::MeshPtr backdrop = loadMesh(media::BACKDROP_MESH);
+    ASSERT_EQ(backdrop->getNumSubMeshes(), unsigned(media::BACKDROP_FACES));
+    // A face's points are at least this close to its axis: the cube's corner direction.
+    const float innermost = 1.0f / std::sqrt(3.0f) - 1e-3f;
+    for (int face = 0; face < media::BACKDROP_FACES; ++face) {
+        const auto& a = media::BACKDROP_FACE_AXES[face];
+        const Ogre::Vector3 axis(a[0], a[1], a[2]);
+        const Ogre::VertexData* vertices = backdrop->getSubMesh(face)->vertexData;
+        ASSERT_TRUE(vertices) << "part " << face;
+        const Ogre::VertexElement* position = vertices->vertexDeclaration->findElementBySemantic(Ogre::VES_POSITION);
+        const Ogre::HardwareVertexBufferSharedPtr buffer = vertices->vertexBufferBinding->getBuffer(position->getSource());
+        Ogre::HardwareBufferLockGuard lock(buffer, Ogre::HardwareBuffer::HBL_READ_ONLY);
+        float closest = 2;
+        for (std::size_t v = 0; v < vertices->vertexCount; ++v) {
+            float* xyz = nullptr;
+            position->baseVertexPointerToElement(static_cast<unsigned char*>(lock.pData) + v * buffer->getVertexSize(), &xyz);
+            const Ogre::Vector3 point(xyz[0], xyz[1], xyz[2]);
+            closest = std::min(closest, point.normalisedCopy().dotProduct(axis));
+        }
+        EXPECT_GE(closest, innermost) << "part " << face << " reaches beyond its face";
+    }
 }
 
 TEST_F(MediaTest, TheShipsEnginesSitWhereTheTrailsAre)

@@ -1,6 +1,7 @@
 // Stage 4 of the world: the ship, the chase camera, the starfield backdrop and what the
 // finale needs (its camera spot, the carrier node and the ten-second animation).
 #include "app/PApplication.h"
+#include "flow/BackdropFaces.h"
 #include "flow/ExtendedCamera.h"
 #include "ship/Navicella.h"
 #include "common/CheckedMedia.h"
@@ -59,6 +60,7 @@ void PApplication::createShipAndFinale()
     backdropNode->attachObject(backdrop);
     backdropNode->scale(BACKDROP_SCALE, BACKDROP_SCALE, BACKDROP_SCALE);
     drawBackdropAfterSolids(backdrop);
+    backdropFaces = std::make_unique<BackdropFaces>(backdrop, camera);
 
     root->createChildSceneNode(scene::FINALE_CAMERA_NODE, FINALE_CAMERA_SPOT,
                                Ogre::Quaternion::IDENTITY);

@@ -414,10 +414,12 @@ TEST_P(SkyDrawingOrderTest, ComesAfterTheSolidWorldAndBeforeWhatShowsThrough)
     game.sceneMgr()->removeRenderQueueListener(&drawn);
     game.sceneMgr()->removeRenderObjectListener(&drawn);
 
-    ASSERT_EQ(std::count(drawn.order.begin(), drawn.order.end(), 'S'), 1) << drawn.order;
-    const std::size_t sky = drawn.order.find('S');
-    EXPECT_EQ(drawn.order.find('T'), drawn.order.find('T', sky)) << "something see-through drawn under the sky: " << drawn.order;
-    EXPECT_EQ(drawn.order.find('O', sky), std::string::npos) << "something solid drawn over the sky: " << drawn.order;
+    // The sky is one draw for each of its faces in view.
+    ASSERT_NE(drawn.order.find('S'), std::string::npos) << drawn.order;
+    const std::size_t firstSky = drawn.order.find('S'), lastSky = drawn.order.rfind('S');
+    EXPECT_EQ(drawn.order.find('O', firstSky), std::string::npos) << "something solid drawn over the sky: " << drawn.order;
+    EXPECT_EQ(drawn.order.substr(0, lastSky).find('T'), std::string::npos)
+        << "something see-through drawn under the sky: " << drawn.order;
     // The states chosen have both kinds in view, so the order is really tested.
     EXPECT_NE(drawn.order.find('O'), std::string::npos) << drawn.order;
     EXPECT_NE(drawn.order.find('T'), std::string::npos) << drawn.order;
