@@ -17,7 +17,7 @@
 #        bench/run.sh --quick    a few frames of everything in an existing build
 #                                (KORVANE_BENCH_BUILD), no build and no installs: the test's way
 # Tunables (environment): ROUNDS (rounds of blocks, 12), BLOCK (frames a block, 30), SETTLE
-# (frames before timing, 120), STARTS (start-ups, 7), COLD_STARTS (start-ups without the
+# (frames before timing, 120), STARTS (start-ups, 15: their times spread widely), COLD_STARTS (start-ups without the
 # renderer's shader cache, 3), KORVANE_BENCH_BUILD (build-bench).
 # The renderer keeps the shaders it compiles in a disk cache: "warm" figures are those of a
 # player's second and later starts, "cold" ones (MESA_SHADER_CACHE_DISABLE=true) those of the
@@ -34,7 +34,7 @@ if [ "$QUICK" = 1 ]; then
   ROUNDS=${ROUNDS:-1}; BLOCK=${BLOCK:-2}; SETTLE=${SETTLE:-5}; STARTS=${STARTS:-1}; COLD_STARTS=${COLD_STARTS:-1}
   LOGIC_ARGS=(--benchmark_min_time=0.001)
 else
-  ROUNDS=${ROUNDS:-12}; BLOCK=${BLOCK:-30}; SETTLE=${SETTLE:-120}; STARTS=${STARTS:-7}; COLD_STARTS=${COLD_STARTS:-3}
+  ROUNDS=${ROUNDS:-12}; BLOCK=${BLOCK:-30}; SETTLE=${SETTLE:-120}; STARTS=${STARTS:-15}; COLD_STARTS=${COLD_STARTS:-3}
   LOGIC_ARGS=(--benchmark_repetitions=5 --benchmark_report_aggregates_only=true)
 fi
 BUILD=${KORVANE_BENCH_BUILD:-build-bench}
