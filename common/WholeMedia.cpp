@@ -54,11 +54,10 @@ void requireWholeTexture(const std::string& texture, const std::string& group, c
             OGRE_EXCEPT(Ogre::Exception::ERR_INVALIDPARAMS, "the file ends before its pixels do.",
                         "requireWholeTextures");
         }
-        // The checked pixels become the texture itself, which the material then finds made:
-        // reading and decoding every file a second time cost the start-up several milliseconds
-        // (the star tile alone is over five megabytes).
-        // The material has usually declared the texture already, with the settings it wants.
-        // Without a renderer (the rules' own tests) there is nothing to make it for.
+        // The checked pixels become the texture itself, which the material (that has usually
+        // declared it already, with the settings it wants) then finds made: reading and decoding
+        // every file a second time cost the start-up several milliseconds (the star tile alone is
+        // over five megabytes). Without a renderer (the rules' own tests) there is nothing to make.
         if (!Ogre::Root::getSingleton().getRenderSystem()) return;
         Ogre::TextureManager& textures = Ogre::TextureManager::getSingleton();
         const Ogre::TexturePtr declared = textures.getByName(texture, group);

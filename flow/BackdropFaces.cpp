@@ -1,7 +1,5 @@
 #include "flow/BackdropFaces.h"
 
-#include "common/MediaNames.h"
-
 #include <OgreEntity.h>
 #include <OgreMath.h>
 #include <OgreNode.h>
@@ -20,9 +18,16 @@ Ogre::AxisAlignedBox faceBox(const std::array<float, 3>& axis)
 {
     Ogre::Vector3 low, high;
     for (int i = 0; i < 3; ++i) {
-        if (axis[i] > 0) { low[i] = FACE_INNER; high[i] = 1; }
-        else if (axis[i] < 0) { low[i] = -1; high[i] = -FACE_INNER; }
-        else { low[i] = -FACE_HALF_WIDTH; high[i] = FACE_HALF_WIDTH; }
+        if (axis[i] > 0) {
+            low[i] = FACE_INNER;
+            high[i] = 1;
+        } else if (axis[i] < 0) {
+            low[i] = -1;
+            high[i] = -FACE_INNER;
+        } else {
+            low[i] = -FACE_HALF_WIDTH;
+            high[i] = FACE_HALF_WIDTH;
+        }
     }
     return Ogre::AxisAlignedBox(low, high);
 }

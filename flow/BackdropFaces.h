@@ -5,6 +5,8 @@
 // the camera draws (the title, play, the finale and the unseen warm-up alike).
 #pragma once
 
+#include "common/MediaNames.h"
+
 #include <OgreAxisAlignedBox.h>
 #include <OgreCamera.h>
 
@@ -24,5 +26,5 @@ private:
     Ogre::Entity* backdrop;
     Ogre::Camera* camera;
     // Each face's box on the unit sphere, before the backdrop's node scales and places it.
-    std::array<Ogre::AxisAlignedBox, 6> faceBounds;
+    std::array<Ogre::AxisAlignedBox, media::BACKDROP_FACES> faceBounds;
 };

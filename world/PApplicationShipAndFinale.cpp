@@ -13,9 +13,9 @@
 #include <OgreAnimationTrack.h>
 #include <OgreEntity.h>
 #include <OgreKeyFrame.h>
-#include <OgreSceneManager.h>
 #include <OgreMaterial.h>
 #include <OgrePass.h>
+#include <OgreSceneManager.h>
 #include <OgreSceneNode.h>
 #include <OgreSubEntity.h>
 #include <OgreTechnique.h>
