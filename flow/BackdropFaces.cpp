@@ -35,9 +35,15 @@ Ogre::AxisAlignedBox faceBox(const std::array<float, 3>& axis)
 
 BackdropFaces::BackdropFaces(Ogre::Entity* backdrop, Ogre::Camera* camera) : backdrop(backdrop), camera(camera)
 {
-    if (backdrop->getNumSubEntities() != media::BACKDROP_FACES)
-        throw std::invalid_argument("BackdropFaces: the backdrop is not made of six faces");
-    for (int face = 0; face < media::BACKDROP_FACES; ++face) faceBounds[face] = faceBox(media::BACKDROP_FACE_AXES[face]);
+    if (backdrop->getNumSubEntities() != media::BACKDROP_FACES || !backdrop->getParentNode())
+        throw std::invalid_argument("BackdropFaces: the backdrop is not six faces in place");
+    // The backdrop stands where the world put it for the whole game: its faces' bounds in the
+    // world are worked out once.
+    const Ogre::Affine3& placed = backdrop->getParentNode()->_getFullTransform();
+    for (int face = 0; face < media::BACKDROP_FACES; ++face) {
+        faceBounds[face] = faceBox(media::BACKDROP_FACE_AXES[face]);
+        faceBounds[face].transform(placed);
+    }
     camera->addListener(this);
 }
 
@@ -48,12 +54,6 @@ BackdropFaces::~BackdropFaces()
 
 void BackdropFaces::cameraPreRenderScene(Ogre::Camera* viewer)
 {
-    const Ogre::Node* node = backdrop->getParentNode();
-    if (!node) return;
-    const Ogre::Affine3& placed = node->_getFullTransform();
-    for (int face = 0; face < media::BACKDROP_FACES; ++face) {
-        Ogre::AxisAlignedBox bounds = faceBounds[face];
-        bounds.transform(placed);
-        backdrop->getSubEntity(face)->setVisible(viewer->isVisible(bounds));
-    }
+    for (int face = 0; face < media::BACKDROP_FACES; ++face)
+        backdrop->getSubEntity(face)->setVisible(viewer->isVisible(faceBounds[face]));
 }

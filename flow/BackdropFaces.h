@@ -14,7 +14,8 @@
 
 class BackdropFaces : public Ogre::Camera::Listener {
 public:
-    // The backdrop's parts are the sphere's six faces in the media's face order.
+    // The backdrop's parts are the sphere's six faces in the media's face order; it is already
+    // placed and scaled, as it stays.
     BackdropFaces(Ogre::Entity* backdrop, Ogre::Camera* camera);
     ~BackdropFaces() override;
     BackdropFaces(const BackdropFaces&) = delete;
@@ -25,6 +26,6 @@ public:
 private:
     Ogre::Entity* backdrop;
     Ogre::Camera* camera;
-    // Each face's box on the unit sphere, before the backdrop's node scales and places it.
+    // Each face's box in the world.
     std::array<Ogre::AxisAlignedBox, media::BACKDROP_FACES> faceBounds;
 };

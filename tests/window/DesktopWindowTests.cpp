@@ -64,19 +64,16 @@ TEST(DesktopWindow, KeyLetGoInAnotherWindowStopsSteeringOnceTheFocusIsBack)
     RunFolder folder(currentTestName());
     GameSession session(folder);
     ASSERT_TRUE(session.serverReady());
-    ASSERT_TRUE(session.startToTitle()) << session.ogreLogTail();
+    ASSERT_TRUE(session.enterPlay()) << session.ogreLogTail();
     const unsigned long other = session.otherWindow();
     ASSERT_NE(other, 0ul);
-    session.holdKey("Return");
-    sleepFor(milliseconds(300));
-    session.holdKey("Return", milliseconds(2600));
     const Image rest = session.waitForStillPicture(s::SCENE);
-    session.shot("01-play-at-rest");
+    session.shot("03-play-at-rest");
 
     // D down in the game, the focus to the other window, D up there: the game never hears it.
     session.keyDown("d");
     sleepFor(STEERING_HOLD);
-    const Image steering = session.shot("02-steering");
+    const Image steering = session.shot("04-steering");
     EXPECT_GT(steering.changedShare(rest, s::SCENE), STEERED_CHANGE_MIN) << "D did not steer";
     session.focus(other);
     ASSERT_EQ(session.focusedWindow(), other);
@@ -90,14 +87,14 @@ TEST(DesktopWindow, KeyLetGoInAnotherWindowStopsSteeringOnceTheFocusIsBack)
     // closes in by a share of the gap per frame, so on a loaded machine it settles slowly:
     // "at rest" is asked strictly here.
     const Image settled = session.waitForStillPicture(s::SCENE, 0.5, milliseconds(12000));
-    session.shot("03-focus-back");
+    session.shot("05-focus-back");
     sleepFor(milliseconds(1500));
-    const Image later = session.shot("04-later");
+    const Image later = session.shot("06-later");
     EXPECT_LT(later.changedShare(settled, s::SCENE), RESTING_CHANGE_MAX) << "D still steers";
 
     // A fresh press of D steers at once.
     session.holdKey("d", STEERING_HOLD);
-    const Image again = session.shot("05-d-again");
+    const Image again = session.shot("07-d-again");
     EXPECT_GT(again.changedShare(later, s::SCENE), STEERED_CHANGE_MIN) << "a new D did not steer";
 
     session.requestClose();
