@@ -8,6 +8,7 @@
 
 #include <X11/Xlib.h>
 
+#include <csignal>
 #include <cstdlib>
 #include <string>
 
@@ -54,16 +55,27 @@ int keepFirstXError(Display* display, XErrorEvent* event)
     endWithErrorLine(display);
 }
 
+// The X library writes to its connection without asking the kernel to spare it the broken-pipe
+// signal: when the server is gone and the next thing a connection does is a write, not a read,
+// that signal would end the process before the lost connection reaches the handlers here.
+// Ignored, the write fails instead and the loss ends the way every other one does.
+void letLostConnectionsReachTheHandlers()
+{
+    std::signal(SIGPIPE, SIG_IGN);
+}
+
 }  // namespace
 
 void trapDialogXFaults()
 {
+    letLostConnectionsReachTheHandlers();
     XSetErrorHandler(ignoreXError);
     XSetIOErrorHandler(endDialog);
 }
 
 void trapGameXFaults()
 {
+    letLostConnectionsReachTheHandlers();
     XSetErrorHandler(keepFirstXError);
     XSetIOErrorHandler(endWithErrorLine);
 }

@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <csignal>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -595,6 +596,22 @@ std::ostream& operator<<(std::ostream& out, const ClosingCase& c)
 
 class ClosedFromOutside : public ::testing::TestWithParam<ClosingCase> {};
 
+// Whether the process ignores the broken-pipe signal, from the kernel's own account of it. A
+// server that goes away ends a client by that signal when the client's next use of the
+// connection happens to be a write: a race no test can force, so the disposition is checked.
+bool ignoresBrokenPipes(pid_t pid)
+{
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.rfind("SigIgn:", 0) == 0) {
+            const std::uint64_t ignored = std::stoull(line.substr(7), nullptr, 16);
+            return (ignored >> (SIGPIPE - 1)) & 1;
+        }
+    }
+    return false;
+}
+
 TEST_P(ClosedFromOutside, EndsAsItShould)
 {
     const ClosingCase& closing = GetParam();
@@ -610,6 +627,7 @@ TEST_P(ClosedFromOutside, EndsAsItShould)
         ASSERT_TRUE(session.acceptDialog()) << session.ogreLogTail();
         ASSERT_NE(session.waitForGameWindow(), 0u) << session.ogreLogTail();
     }
+    EXPECT_TRUE(ignoresBrokenPipes(session.pid())) << "a lost server could end it by a broken pipe";
     closing.close(session, dialog);
     if (!closing.errorLine) {
         ASSERT_NO_FATAL_FAILURE(expectQuietNormalEnd(session));
