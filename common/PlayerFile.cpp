@@ -1,0 +1,264 @@
+// Reading the player's file strictly (the engine's own reader skips lines it does not
+// understand, so every line is checked here), keeping a damaged one aside, and writing it.
+#include "common/PlayerFile.h"
+
+#include "common/SafeFileWrite.h"
+
+#include <OgreLogManager.h>
+
+#include <cerrno>
+#include <cstring>
+#include <ctime>
+#include <set>
+#include <sstream>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+// Larger than anything the game writes by far; more is not a file of ours.
+constexpr std::size_t MAX_PLAYER_FILE_BYTES = 16 * 1024;
+constexpr std::size_t MAX_PLAYER_LINE_CHARS = 200;
+constexpr std::size_t MAX_NUMBER_DIGITS = 9;
+constexpr const char* FILE_HEADING =
+    "# Korvane: the player's records and settings, written by the game.\n"
+    "# A file the game cannot read is kept beside as player.cfg.bad.\n";
+
+bool readWhole(const std::string& text, unsigned limit, unsigned& number)
+{
+    if (text.empty() || text.size() > MAX_NUMBER_DIGITS) return false;
+    unsigned long value = 0;
+    for (char c : text) {
+        if (c < '0' || c > '9') return false;
+        value = value * 10 + static_cast<unsigned long>(c - '0');
+    }
+    if (value > limit) return false;
+    number = static_cast<unsigned>(value);
+    return true;
+}
+
+bool isDate(const std::string& text)
+{
+    unsigned year = 0, month = 0, day = 0;
+    if (text.size() != 10 || text[4] != '-' || text[7] != '-') return false;
+    return readWhole(text.substr(0, 4), 9999, year) && readWhole(text.substr(5, 2), 12, month) &&
+           readWhole(text.substr(8, 2), 31, day) && month >= 1 && day >= 1;
+}
+
+// One key of the file: where it stands, how its text becomes a value (false: out of range)
+// and the text it is written as (empty: not written).
+struct PlayerKey {
+    const char* section;
+    const char* name;
+    bool (*read)(const std::string& text, PlayerValues& values);
+    std::string (*write)(const PlayerValues& values);
+};
+
+// Every section and key the file may hold, in the order they are written.
+const PlayerKey PLAYER_KEYS[] = {
+    {"Records", "BestTimeSeconds",
+     [](const std::string& text, PlayerValues& values) {
+         unsigned seconds = 0;
+         if (!readWhole(text, PlayerFile::MAX_RECORD_SECONDS, seconds)) return false;
+         values.bestSeconds = seconds;
+         return true;
+     },
+     [](const PlayerValues& values) {
+         return values.bestSeconds ? std::to_string(*values.bestSeconds) : std::string();
+     }},
+    {"Records", "BestTimeDate",
+     [](const std::string& text, PlayerValues& values) {
+         values.bestDate = text;
+         return isDate(text);
+     },
+     [](const PlayerValues& values) { return values.bestDate; }},
+    {"Records", "FinishedMissions",
+     [](const std::string& text, PlayerValues& values) {
+         return readWhole(text, PlayerFile::MAX_FINISHED_MISSIONS, values.finishedMissions);
+     },
+     [](const PlayerValues& values) { return std::to_string(values.finishedMissions); }},
+};
+
+const PlayerKey* findKey(const std::string& section, const std::string& name)
+{
+    for (const PlayerKey& key : PLAYER_KEYS) {
+        if (section == key.section && name == key.name) return &key;
+    }
+    return nullptr;
+}
+
+bool isSection(const std::string& name)
+{
+    for (const PlayerKey& key : PLAYER_KEYS) {
+        if (name == key.section) return true;
+    }
+    return false;
+}
+
+std::string trimmed(const std::string& text)
+{
+    const char* blanks = " \t\r";
+    const std::string::size_type first = text.find_first_not_of(blanks);
+    if (first == std::string::npos) return std::string();
+    return text.substr(first, text.find_last_not_of(blanks) - first + 1);
+}
+
+void logPlayerFile(const std::string& message)
+{
+    if (Ogre::LogManager* log = Ogre::LogManager::getSingletonPtr()) log->logMessage("Player file: " + message);
+}
+
+// The file's bytes, or why they cannot be had. Opened without blocking so that a named pipe
+// in its place cannot stall the start, and read only if it is a plain file.
+std::string readFile(const std::string& path, std::string& text)
+{
+    const int descriptor = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (descriptor < 0) return std::string("it cannot be opened: ") + std::strerror(errno);
+    struct stat status {};
+    std::string problem;
+    if (::fstat(descriptor, &status) != 0 || !S_ISREG(status.st_mode)) {
+        problem = "it is not a regular file";
+    } else {
+        char buffer[4096];
+        for (;;) {
+            const ssize_t got = ::read(descriptor, buffer, sizeof buffer);
+            if (got < 0 && errno == EINTR) continue;
+            if (got < 0) {
+                problem = std::string("it cannot be read: ") + std::strerror(errno);
+                break;
+            }
+            if (got == 0) break;
+            text.append(buffer, static_cast<std::size_t>(got));
+            if (text.size() > MAX_PLAYER_FILE_BYTES) {
+                problem = "it is too large";
+                break;
+            }
+        }
+    }
+    ::close(descriptor);
+    return problem;
+}
+}  // namespace
+
+PlayerFile::PlayerFile(std::string path) : filePath(std::move(path))
+{
+}
+
+std::string PlayerFile::today()
+{
+    const std::time_t now = std::time(nullptr);
+    std::tm local {};
+    localtime_r(&now, &local);
+    char date[16];
+    std::strftime(date, sizeof date, "%Y-%m-%d", &local);
+    return date;
+}
+
+void PlayerFile::load()
+{
+    current = PlayerValues();
+    mayWrite = true;
+    struct stat status {};
+    if (::lstat(filePath.c_str(), &status) != 0 && errno == ENOENT) {
+        logPlayerFile(filePath + " not found: no record yet.");
+        return;
+    }
+    std::string text;
+    std::string problem = readFile(filePath, text);
+    PlayerValues read;
+    if (problem.empty()) problem = problemWith(text, read);
+    if (!problem.empty()) {
+        refuse(problem);
+        return;
+    }
+    current = read;
+    logPlayerFile(filePath + " read.");
+}
+
+std::string PlayerFile::problemWith(const std::string& text, PlayerValues& into)
+{
+    std::istringstream lines(text);
+    std::string line;
+    std::string section;
+    std::set<std::string> seen;
+    int number = 0;
+    while (std::getline(lines, line)) {
+        const std::string where = "line " + std::to_string(++number);
+        if (line.size() > MAX_PLAYER_LINE_CHARS) return where + " is too long";
+        line = trimmed(line);
+        if (line.empty() || line[0] == '#') continue;
+        if (line.front() == '[' && line.back() == ']') {
+            section = line.substr(1, line.size() - 2);
+            if (!isSection(section)) return where + " opens an unknown section";
+            continue;
+        }
+        const std::string::size_type equals = line.find('=');
+        const PlayerKey* key =
+            equals == std::string::npos ? nullptr : findKey(section, trimmed(line.substr(0, equals)));
+        if (!key) return where + " is not a known key = value";
+        if (!seen.insert(std::string(key->section) + "/" + key->name).second) return where + " repeats its key";
+        if (!key->read(trimmed(line.substr(equals + 1)), into)) return where + " holds a value out of range";
+    }
+    // Everything the game writes holds a value: nothing at all is a file cut short.
+    if (seen.empty()) return "it holds no value";
+    return std::string();
+}
+
+void PlayerFile::refuse(const std::string& reason)
+{
+    const std::string kept = filePath + REFUSED_SUFFIX;
+    if (::rename(filePath.c_str(), kept.c_str()) == 0) {
+        logPlayerFile(filePath + " refused (" + reason + "): kept as " + kept + "; no record.");
+        return;
+    }
+    mayWrite = false;
+    logPlayerFile(filePath + " refused (" + reason + ") and could not be kept as " + kept + " (" +
+                  std::strerror(errno) + "): it is left as it is and not written over; no record.");
+}
+
+std::string PlayerFile::textOf(const PlayerValues& values)
+{
+    std::string text = FILE_HEADING;
+    std::string section;
+    for (const PlayerKey& key : PLAYER_KEYS) {
+        const std::string value = key.write(values);
+        if (value.empty()) continue;
+        if (section != key.section) {
+            section = key.section;
+            text += "\n[" + section + "]\n";
+        }
+        text += std::string(key.name) + " = " + value + "\n";
+    }
+    return text;
+}
+
+bool PlayerFile::save()
+{
+    if (!mayWrite) {
+        logPlayerFile(filePath + " not written: the damaged one could not be kept aside.");
+        return false;
+    }
+    SafeFileWrite write(filePath);
+    if (!write.write(textOf(current))) {
+        logPlayerFile(filePath + " not written (" + write.reason() + "); the old file is kept.");
+        return false;
+    }
+    logPlayerFile(filePath + " written.");
+    return true;
+}
+
+MissionOutcome PlayerFile::recordMission(unsigned seconds, const std::string& date)
+{
+    MissionOutcome outcome;
+    outcome.seconds = seconds;
+    if (current.finishedMissions < MAX_FINISHED_MISSIONS) ++current.finishedMissions;
+    if (seconds <= MAX_RECORD_SECONDS && (!current.bestSeconds || seconds < *current.bestSeconds)) {
+        current.bestSeconds = seconds;
+        current.bestDate = date;
+        outcome.newBest = true;
+    }
+    outcome.bestSeconds = current.bestSeconds;
+    save();
+    return outcome;
+}

@@ -1,0 +1,65 @@
+// The player's own file (player.cfg beside ogre.cfg): the mission records and the player's
+// settings, in the engine's `key = value` form with [Section]s and # comments. A file that
+// cannot be read or holds anything but known keys with usable values is never fatal: it is
+// kept beside as <name>.bad, one Ogre.log line says so, and the game goes on with defaults.
+#pragma once
+
+#include <optional>
+#include <string>
+
+// What the file holds, as the game uses it. A new setting is a member here and one row in the
+// table of keys (PlayerFile.cpp).
+struct PlayerValues {
+    // [Records]: the fastest finished mission (whole seconds, and its date), and how many
+    // missions were finished.
+    std::optional<unsigned> bestSeconds;
+    std::string bestDate;
+    unsigned finishedMissions = 0;
+};
+
+// How one finished mission compares with the best before it.
+struct MissionOutcome {
+    unsigned seconds = 0;
+    bool newBest = false;
+    // The best time after this mission (this one's when it is a new best).
+    std::optional<unsigned> bestSeconds;
+};
+
+class PlayerFile {
+public:
+    static constexpr const char* FILE_NAME = "player.cfg";
+    static constexpr const char* REFUSED_SUFFIX = ".bad";
+    // A mission time above this (about 100 hours) is counted but never kept as a best.
+    static constexpr unsigned MAX_RECORD_SECONDS = 359999;
+    static constexpr unsigned MAX_FINISHED_MISSIONS = 999999999;
+
+    // Nothing is read before load(): until then the values are a new player's.
+    explicit PlayerFile(std::string path = FILE_NAME);
+
+    // Reads the file. Missing: a new player. Damaged: kept as <path>.bad and the defaults.
+    // Never throws; writes exactly one line to the engine's log.
+    void load();
+    // Writes every value through the safe write. False if it could not (one log line): the
+    // old file stays whole and the values in memory stay as they are.
+    bool save();
+
+    // Counts a finished mission of `seconds` on `date` (YYYY-MM-DD), keeps it as the best if
+    // it is faster, and saves.
+    MissionOutcome recordMission(unsigned seconds, const std::string& date);
+
+    const PlayerValues& values() const { return current; }
+    const std::string& path() const { return filePath; }
+    // Today's local date as the file writes it.
+    static std::string today();
+
+private:
+    // Why the text cannot be used; empty if it can, and then `into` holds its values.
+    static std::string problemWith(const std::string& text, PlayerValues& into);
+    static std::string textOf(const PlayerValues& values);
+    void refuse(const std::string& reason);
+
+    std::string filePath;
+    PlayerValues current;
+    // False while a damaged file could not be moved aside: writing over it would lose it.
+    bool mayWrite = true;
+};

@@ -1,0 +1,391 @@
+// The player's file and the safe write: hostile files are refused, kept aside byte for byte and
+// logged once; records are kept and compared; a write that fails leaves the old file whole.
+#include "common/PlayerFile.h"
+#include "common/SafeFileWrite.h"
+
+#include <OgreLog.h>
+#include <OgreLogManager.h>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <sstream>
+#include <vector>
+
+#include <sys/fsuid.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr const char* PLAYER_LOG_PREFIX = "Player file: ";
+// Who reads the file in the unreadable case when the tests run as root, whom no mode stops.
+constexpr uid_t UNPRIVILEGED_UID = 65534;
+
+std::string bytesOf(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    return bytes.str();
+}
+
+void writeBytes(const fs::path& path, const std::string& bytes)
+{
+    std::ofstream(path, std::ios::binary) << bytes;
+}
+
+// A scratch folder of the test's own, and the lines the code under test sends to the log.
+class PlayerFileTest : public ::testing::Test, public Ogre::LogListener {
+protected:
+    PlayerFileTest()
+    {
+        if (!Ogre::LogManager::getSingletonPtr()) {
+            ownLog = std::make_unique<Ogre::LogManager>();
+            ownLog->createLog("PlayerFileTests.log", true, false, true);
+        }
+        Ogre::LogManager::getSingleton().getDefaultLog()->addListener(this);
+        scratch = fs::temp_directory_path() / ("korvane-player-" + std::to_string(::getpid()));
+        fs::remove_all(scratch);
+        fs::create_directories(scratch);
+        path = scratch / PlayerFile::FILE_NAME;
+        refused = scratch / (std::string(PlayerFile::FILE_NAME) + PlayerFile::REFUSED_SUFFIX);
+    }
+    ~PlayerFileTest() override
+    {
+        Ogre::LogManager::getSingleton().getDefaultLog()->removeListener(this);
+        std::error_code ignored;
+        fs::permissions(scratch, fs::perms::owner_all, ignored);
+        fs::remove_all(scratch, ignored);
+    }
+
+    void messageLogged(const Ogre::String& message, Ogre::LogMessageLevel, bool, const Ogre::String&,
+                       bool&) override
+    {
+        if (message.rfind(PLAYER_LOG_PREFIX, 0) == 0) playerLines.push_back(message);
+    }
+
+    std::vector<std::string> folderEntries() const
+    {
+        std::vector<std::string> names;
+        for (const auto& entry : fs::directory_iterator(scratch)) names.push_back(entry.path().filename());
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+
+    std::unique_ptr<Ogre::LogManager> ownLog;
+    fs::path scratch;
+    fs::path path;
+    fs::path refused;
+    std::vector<std::string> playerLines;
+};
+
+// ---- Hostile files --------------------------------------------------------------------
+
+struct HostileCase {
+    const char* name;
+    // Puts the hostile thing at the path.
+    std::function<void(const fs::path&)> make;
+    // What the log line says about it.
+    const char* reason;
+};
+
+std::string validText()
+{
+    return "[Records]\nBestTimeSeconds = 73\nBestTimeDate = 2026-12-01\nFinishedMissions = 4\n";
+}
+
+class HostilePlayerFileTest : public PlayerFileTest, public ::testing::WithParamInterface<HostileCase> {};
+
+TEST_P(HostilePlayerFileTest, StartsWithNoRecordAndKeepsTheFileAsBad)
+{
+    const HostileCase& hostile = GetParam();
+    hostile.make(path);
+    // A plain file is compared byte for byte; anything else (a folder, a pipe, a link) by its kind.
+    const fs::file_status kind = fs::symlink_status(path);
+    const bool plain = fs::is_regular_file(kind);
+    const std::string before = plain ? bytesOf(path) : std::string();
+
+    PlayerFile file(path.string());
+    if (std::string(hostile.name) == "unreadable") {
+        // Root reads whatever the mode says: the reading is done as nobody, in a folder where
+        // nobody may keep the file aside.
+        fs::permissions(scratch, fs::perms::all);
+        ::setfsuid(UNPRIVILEGED_UID);
+        file.load();
+        ::setfsuid(::getuid());
+    } else {
+        file.load();
+    }
+
+    EXPECT_FALSE(file.values().bestSeconds);
+    EXPECT_EQ(file.values().finishedMissions, 0u);
+    EXPECT_FALSE(fs::exists(fs::symlink_status(path))) << "the damaged file is moved, not left";
+    EXPECT_EQ(fs::symlink_status(refused).type(), kind.type());
+    if (plain) {
+        fs::permissions(refused, fs::perms::owner_read);
+        EXPECT_EQ(bytesOf(refused), before) << "kept byte for byte";
+    }
+    ASSERT_EQ(playerLines.size(), 1u);
+    EXPECT_NE(playerLines[0].find(hostile.reason), std::string::npos) << playerLines[0];
+    EXPECT_NE(playerLines[0].find("kept as " + refused.string()), std::string::npos) << playerLines[0];
+
+    // The next mission writes a sound file again, and the kept one stays beside it.
+    file.recordMission(90, "2026-12-19");
+    PlayerFile again(path.string());
+    again.load();
+    EXPECT_EQ(again.values().bestSeconds, std::optional<unsigned>(90));
+    EXPECT_EQ(again.values().finishedMissions, 1u);
+    EXPECT_TRUE(fs::exists(fs::symlink_status(refused)));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    States, HostilePlayerFileTest,
+    ::testing::Values(
+        HostileCase{"empty", [](const fs::path& p) { writeBytes(p, ""); }, "holds no value"},
+        HostileCase{"only_comments", [](const fs::path& p) { writeBytes(p, "# nothing\n\n"); }, "holds no value"},
+        HostileCase{"garbage",
+                    [](const fs::path& p) { writeBytes(p, std::string("\x7f" "ELF\x02\x01\x00\xff\xfe", 9)); },
+                    "line 1 is not a known key = value"},
+        HostileCase{"folder", [](const fs::path& p) {
+                        fs::create_directory(p);
+                        writeBytes(p / "inside", "x");
+                    },
+                    "not a regular file"},
+        HostileCase{"named_pipe", [](const fs::path& p) { ::mkfifo(p.c_str(), 0600); }, "not a regular file"},
+        HostileCase{"link_to_a_device", [](const fs::path& p) { fs::create_symlink("/dev/zero", p); },
+                    "not a regular file"},
+        HostileCase{"dangling_link", [](const fs::path& p) { fs::create_symlink("nowhere", p); },
+                    "cannot be opened"},
+        HostileCase{"unreadable", [](const fs::path& p) {
+                        writeBytes(p, validText());
+                        fs::permissions(p, fs::perms::none);
+                    },
+                    "cannot be opened: Permission denied"},
+        HostileCase{"not_a_number", [](const fs::path& p) { writeBytes(p, "[Records]\nBestTimeSeconds = fast\n"); },
+                    "line 2 holds a value out of range"},
+        HostileCase{"fraction", [](const fs::path& p) { writeBytes(p, "[Records]\nBestTimeSeconds = 73.5\n"); },
+                    "line 2 holds a value out of range"},
+        HostileCase{"negative_time", [](const fs::path& p) { writeBytes(p, "[Records]\nBestTimeSeconds = -5\n"); },
+                    "line 2 holds a value out of range"},
+        HostileCase{"absurd_time",
+                    [](const fs::path& p) { writeBytes(p, "[Records]\nBestTimeSeconds = 360000\n"); },
+                    "line 2 holds a value out of range"},
+        HostileCase{"number_too_long",
+                    [](const fs::path& p) { writeBytes(p, "[Records]\nFinishedMissions = 99999999999999999999\n"); },
+                    "line 2 holds a value out of range"},
+        HostileCase{"empty_value", [](const fs::path& p) { writeBytes(p, "[Records]\nFinishedMissions =\n"); },
+                    "line 2 holds a value out of range"},
+        HostileCase{"impossible_date",
+                    [](const fs::path& p) { writeBytes(p, "[Records]\nBestTimeDate = 2026-13-40\n"); },
+                    "line 2 holds a value out of range"},
+        HostileCase{"very_long_line",
+                    [](const fs::path& p) { writeBytes(p, "[Records]\n# " + std::string(5000, 'x') + "\n"); },
+                    "line 2 is too long"},
+        HostileCase{"very_large_file",
+                    [](const fs::path& p) {
+                        std::string text = "[Records]\n";
+                        while (text.size() < 100000) text += "# padding padding padding\n";
+                        writeBytes(p, text);
+                    },
+                    "too large"},
+        HostileCase{"unknown_key", [](const fs::path& p) { writeBytes(p, validText() + "Lives = 99\n"); },
+                    "line 5 is not a known key = value"},
+        HostileCase{"key_in_the_wrong_section",
+                    [](const fs::path& p) { writeBytes(p, "FinishedMissions = 2\n[Records]\n"); },
+                    "line 1 is not a known key = value"},
+        HostileCase{"unknown_section", [](const fs::path& p) { writeBytes(p, validText() + "[Cheats]\n"); },
+                    "line 5 opens an unknown section"},
+        HostileCase{"line_without_equals", [](const fs::path& p) { writeBytes(p, "[Records]\nBestTimeSeconds 73\n"); },
+                    "line 2 is not a known key = value"},
+        HostileCase{"key_twice",
+                    [](const fs::path& p) { writeBytes(p, validText() + "BestTimeSeconds = 1\n"); },
+                    "line 5 repeats its key"}),
+    [](const ::testing::TestParamInfo<HostileCase>& info) { return info.param.name; });
+
+// ---- Good files ------------------------------------------------------------------------
+
+TEST_F(PlayerFileTest, AMissingFileIsANewPlayerAndNothingIsKeptAside)
+{
+    PlayerFile file(path.string());
+    file.load();
+    EXPECT_FALSE(file.values().bestSeconds);
+    EXPECT_EQ(file.values().finishedMissions, 0u);
+    EXPECT_TRUE(folderEntries().empty());
+    ASSERT_EQ(playerLines.size(), 1u);
+    EXPECT_NE(playerLines[0].find("not found"), std::string::npos) << playerLines[0];
+}
+
+TEST_F(PlayerFileTest, AHandEditedFileWithCommentsBlanksAndWindowsLineEndsIsRead)
+{
+    writeBytes(path, "# mine\r\n\r\n  [Records]  \r\n\tFinishedMissions=7\r\nBestTimeSeconds   =   0081\r\n");
+    PlayerFile file(path.string());
+    file.load();
+    EXPECT_EQ(file.values().bestSeconds, std::optional<unsigned>(81));
+    EXPECT_EQ(file.values().bestDate, "");
+    EXPECT_EQ(file.values().finishedMissions, 7u);
+    EXPECT_EQ(folderEntries(), std::vector<std::string>{PlayerFile::FILE_NAME});
+    ASSERT_EQ(playerLines.size(), 1u);
+    EXPECT_NE(playerLines[0].find("read"), std::string::npos) << playerLines[0];
+}
+
+TEST_F(PlayerFileTest, TheWrittenFileIsTheEnginesKeyValueFormAndReadsBack)
+{
+    PlayerFile file(path.string());
+    file.load();
+    file.recordMission(73, "2026-12-19");
+    const std::string text = bytesOf(path);
+    EXPECT_NE(text.find("\n[Records]\nBestTimeSeconds = 73\nBestTimeDate = 2026-12-19\nFinishedMissions = 1\n"),
+              std::string::npos)
+        << text;
+    EXPECT_EQ(text[0], '#');
+    PlayerFile again(path.string());
+    again.load();
+    EXPECT_EQ(again.values().bestSeconds, std::optional<unsigned>(73));
+    EXPECT_EQ(again.values().bestDate, "2026-12-19");
+    EXPECT_EQ(again.values().finishedMissions, 1u);
+    EXPECT_EQ(folderEntries(), std::vector<std::string>{PlayerFile::FILE_NAME}) << "no temporary file left";
+}
+
+TEST_F(PlayerFileTest, TheBestIsKeptUntilAFasterMissionAndEveryMissionCounts)
+{
+    struct Finish {
+        unsigned seconds;
+        const char* date;
+        bool newBest;
+        unsigned best;
+        const char* bestDate;
+    };
+    const Finish finishes[] = {
+        {120, "2026-12-01", true, 120, "2026-12-01"},   // the first is always a best
+        {150, "2026-12-02", false, 120, "2026-12-01"},  // slower: the old best stays
+        {120, "2026-12-03", false, 120, "2026-12-01"},  // as fast is no new best
+        {95, "2026-12-04", true, 95, "2026-12-04"},     // faster: replaces it
+    };
+    unsigned count = 0;
+    for (const Finish& finish : finishes) {
+        PlayerFile file(path.string());
+        file.load();
+        const MissionOutcome outcome = file.recordMission(finish.seconds, finish.date);
+        ++count;
+        EXPECT_EQ(outcome.seconds, finish.seconds);
+        EXPECT_EQ(outcome.newBest, finish.newBest) << finish.seconds;
+        EXPECT_EQ(outcome.bestSeconds, std::optional<unsigned>(finish.best));
+        PlayerFile reread(path.string());
+        reread.load();
+        EXPECT_EQ(reread.values().bestSeconds, std::optional<unsigned>(finish.best));
+        EXPECT_EQ(reread.values().bestDate, finish.bestDate);
+        EXPECT_EQ(reread.values().finishedMissions, count);
+    }
+}
+
+TEST_F(PlayerFileTest, AMissionLongerThanAnyRecordCountsButIsNoBest)
+{
+    PlayerFile file(path.string());
+    file.load();
+    const MissionOutcome outcome = file.recordMission(PlayerFile::MAX_RECORD_SECONDS + 1, "2026-12-19");
+    EXPECT_FALSE(outcome.newBest);
+    EXPECT_FALSE(outcome.bestSeconds);
+    PlayerFile reread(path.string());
+    reread.load();
+    EXPECT_EQ(reread.values().finishedMissions, 1u);
+    EXPECT_FALSE(fs::exists(refused)) << "what the game writes it reads back";
+}
+
+// ---- Failed writes ---------------------------------------------------------------------
+
+TEST_F(PlayerFileTest, AFailedWriteKeepsTheOldFileAndTheValuesInMemory)
+{
+    PlayerFile file(path.string());
+    file.load();
+    file.recordMission(100, "2026-12-01");
+    const std::string before = bytesOf(path);
+    // The temporary file's name taken by a folder: the write cannot start.
+    fs::create_directory(scratch / (std::string(PlayerFile::FILE_NAME) + ".tmp"));
+    playerLines.clear();
+    const MissionOutcome outcome = file.recordMission(80, "2026-12-02");
+    EXPECT_TRUE(outcome.newBest) << "play goes on with what is in memory";
+    EXPECT_EQ(file.values().bestSeconds, std::optional<unsigned>(80));
+    EXPECT_EQ(bytesOf(path), before);
+    ASSERT_EQ(playerLines.size(), 1u);
+    EXPECT_NE(playerLines[0].find("not written"), std::string::npos) << playerLines[0];
+}
+
+TEST_F(PlayerFileTest, ADamagedFileThatCannotBeMovedAsideIsNeverWrittenOver)
+{
+    writeBytes(path, "garbage\n");
+    // A folder of that name that is not empty takes the kept name for good.
+    fs::create_directory(refused);
+    writeBytes(refused / "inside", "x");
+    PlayerFile file(path.string());
+    file.load();
+    ASSERT_EQ(playerLines.size(), 1u);
+    EXPECT_NE(playerLines[0].find("could not be kept"), std::string::npos) << playerLines[0];
+    file.recordMission(60, "2026-12-19");
+    EXPECT_EQ(bytesOf(path), "garbage\n");
+    EXPECT_FALSE(file.save());
+}
+
+struct WriteFailure {
+    const char* name;
+    // Makes the write fail for a target in the given folder, and names that target.
+    std::function<fs::path(const fs::path&)> make;
+    const char* reason;
+};
+
+class SafeFileWriteTest : public PlayerFileTest, public ::testing::WithParamInterface<WriteFailure> {};
+
+TEST_P(SafeFileWriteTest, FailsWithAReasonAndLeavesTheOldFileAndNoTemporaryOne)
+{
+    const WriteFailure& failure = GetParam();
+    const fs::path target = failure.make(scratch);
+    const std::vector<std::string> before = folderEntries();
+    const std::string oldBytes = fs::is_regular_file(target) ? bytesOf(target) : std::string();
+
+    SafeFileWrite write(target.string());
+    EXPECT_FALSE(write.write("new contents\n"));
+    EXPECT_NE(write.reason().find(failure.reason), std::string::npos) << write.reason();
+    EXPECT_EQ(folderEntries(), before);
+    if (fs::is_regular_file(target)) {
+        EXPECT_EQ(bytesOf(target), oldBytes);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Failures, SafeFileWriteTest,
+    ::testing::Values(
+        WriteFailure{"folder_missing", [](const fs::path& folder) { return folder / "gone" / "some.cfg"; },
+                     "cannot create"},
+        WriteFailure{"target_is_a_folder",
+                     [](const fs::path& folder) {
+                         fs::create_directory(folder / "some.cfg");
+                         return folder / "some.cfg";
+                     },
+                     "cannot rename"},
+        WriteFailure{"link_in_place_of_the_temporary_file",
+                     [](const fs::path& folder) {
+                         writeBytes(folder / "some.cfg", "old\n");
+                         fs::create_symlink("elsewhere", folder / "some.cfg.tmp");
+                         return folder / "some.cfg";
+                     },
+                     "cannot create"}),
+    [](const ::testing::TestParamInfo<WriteFailure>& info) { return info.param.name; });
+
+TEST_F(PlayerFileTest, TheSafeWriteReplacesTheFileAndALeftoverTemporaryOne)
+{
+    const fs::path target = scratch / "some.cfg";
+    writeBytes(target, "old\n");
+    // What a write killed half-way leaves behind.
+    writeBytes(target.string() + ".tmp", "half a fi");
+    SafeFileWrite write(target.string());
+    EXPECT_TRUE(write.write("new\n")) << write.reason();
+    EXPECT_EQ(write.reason(), "");
+    EXPECT_EQ(bytesOf(target), "new\n");
+    EXPECT_EQ(folderEntries(), std::vector<std::string>{"some.cfg"});
+}
+
+}  // namespace
