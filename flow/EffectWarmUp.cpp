@@ -11,6 +11,7 @@
 
 #include "common/CheckedMedia.h"
 #include "common/MediaNames.h"
+#include "flow/ExtendedCamera.h"
 #include "flow/FinaleView.h"
 #include "flow/SeeThroughHull.h"
 
@@ -67,8 +68,9 @@ void EffectWarmUp::drawUnseen()
     // The finale aims the camera itself, not its node: that is what is put back.
     const Ogre::Quaternion cameraOrientation = camera->getOrientation();
 #pragma GCC diagnostic pop
+    const Ogre::Vector3 ownPosition = ExtendedCamera::ownPosition(*camera);
     cameraNode->detachObject(camera);
-    aimAtFinale(camera, sceneMgr);
+    aimAtFinale(camera, sceneMgr, ownPosition);
     Ogre::SceneNode* node = sceneMgr->getRootSceneNode()->createChildSceneNode(
         camera->getDerivedPosition() + camera->getDerivedDirection() * AHEAD_UNITS);
     std::vector<Ogre::Entity*> entities;

@@ -9,11 +9,30 @@ namespace {
 // Share of the remaining distance covered per call: the lag is counted in frames, not seconds.
 constexpr float FOLLOW_FRACTION = 0.09f;
 // A handed-in camera sits this far behind the eye node along its local +Z, away from the aim
-// point. This engine keeps a camera's own offset from its node only through a deprecated call,
-// so the offset is a small lens node under the eye node instead: the view is the same.
+// point.
 const Ogre::Vector3 CAMERA_BEHIND_EYE_OFFSET(0, 0, 80);
+// This engine keeps a camera's own position relative to its node only through a deprecated
+// call, so that position is a lens node between the camera and the node that carries it: the
+// view is the same, and the camera keeps its own position wherever it is hung.
 constexpr const char* LENS_SUFFIX = "_lens";
 }  // namespace
+
+Ogre::Vector3 ExtendedCamera::ownPosition(const Ogre::Camera& camera)
+{
+    return camera.getParentSceneNode()->getPosition();
+}
+
+void ExtendedCamera::hang(Ogre::Camera* camera, Ogre::SceneNode* carrier, const Ogre::Vector3& ownPosition)
+{
+    const std::string lensName = carrier->getName() + LENS_SUFFIX;
+    Ogre::SceneNode* lens = nullptr;
+    for (Ogre::Node* child : carrier->getChildren()) {
+        if (child->getName() == lensName) lens = static_cast<Ogre::SceneNode*>(child);
+    }
+    if (!lens) lens = carrier->createChildSceneNode(lensName, ownPosition, Ogre::Quaternion::IDENTITY);
+    lens->setPosition(ownPosition);
+    lens->attachObject(camera);
+}
 
 ExtendedCamera::ExtendedCamera(std::string name, Ogre::SceneManager* sceneMgr, Ogre::Camera* camera)
     : aimNode(nullptr), eyeNode(nullptr), camera(nullptr), sceneMgr(sceneMgr), name(std::move(name)),
@@ -35,8 +54,7 @@ ExtendedCamera::ExtendedCamera(std::string name, Ogre::SceneManager* sceneMgr, O
         this->camera = sceneMgr->createCamera(this->name);
         ownsCamera = true;
     }
-    eyeNode->createChildSceneNode(this->name + LENS_SUFFIX, lensOffset, Ogre::Quaternion::IDENTITY)
-        ->attachObject(this->camera);
+    hang(this->camera, eyeNode, lensOffset);
     followRate = FOLLOW_FRACTION;
 }
 

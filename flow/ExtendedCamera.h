@@ -17,6 +17,11 @@ public:
 
     void follow(Ogre::Vector3 eyeGoal, Ogre::Vector3 aimGoal);
 
+    // A camera's own position relative to the node that carries it.
+    static Ogre::Vector3 ownPosition(const Ogre::Camera& camera);
+    // Hangs a camera that hangs nowhere on a node, at its own position relative to it.
+    static void hang(Ogre::Camera* camera, Ogre::SceneNode* carrier, const Ogre::Vector3& ownPosition);
+
     Ogre::SceneNode* aimNode;
     Ogre::SceneNode* eyeNode;
     Ogre::Camera* camera;

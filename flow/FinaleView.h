@@ -2,6 +2,8 @@
 #pragma once
 
 #include <OgrePrerequisites.h>
+#include <OgreVector.h>
 
-// Hangs the camera, already taken off its node, on the finale's camera node and aims it.
-void aimAtFinale(Ogre::Camera* camera, Ogre::SceneManager* sceneMgr);
+// Hangs the camera, already taken off its node, on the finale's camera node at the camera's own
+// position relative to the node it came from, and aims it.
+void aimAtFinale(Ogre::Camera* camera, Ogre::SceneManager* sceneMgr, const Ogre::Vector3& ownPosition);

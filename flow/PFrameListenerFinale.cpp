@@ -5,6 +5,7 @@
 #include "common/CheckedMedia.h"
 #include "common/MediaNames.h"
 #include "common/SceneNames.h"
+#include "flow/ExtendedCamera.h"
 #include "flow/FinaleView.h"
 
 #include <OgreAnimationState.h>
@@ -31,9 +32,11 @@ void PFrameListener::runFinale(float elapsedSeconds)
 
 void PFrameListener::setUpFinale(Ogre::AnimationState* finale)
 {
-    // The camera leaves the chase rig's eye node, which carries nothing else.
+    // The camera leaves the chase rig's eye node, which carries nothing else, and keeps its own
+    // position relative to the node that carries it.
+    const Ogre::Vector3 ownPosition = ExtendedCamera::ownPosition(*camera);
     camera->getParentSceneNode()->detachAllObjects();
-    aimAtFinale(camera, sceneMgr);
+    aimAtFinale(camera, sceneMgr, ownPosition);
 
     Ogre::SceneNode* root = sceneMgr->getRootSceneNode();
     Ogre::SceneNode* shipNode = sceneMgr->getSceneNode(scene::SHIP_NODE);

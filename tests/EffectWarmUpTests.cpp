@@ -3,7 +3,6 @@
 #include "tests/HeadlessEngine.h"
 
 #include "common/MediaNames.h"
-#include "common/SceneNames.h"
 #include "flow/EffectWarmUp.h"
 
 #include <OgreCamera.h>
@@ -30,7 +29,8 @@ struct Drawing {
     std::set<std::string> materials;
     std::set<std::string> particleMaterials;
     std::size_t movables = 0;
-    std::string cameraNode;
+    Ogre::Vector3 cameraPlace = Ogre::Vector3::ZERO;
+    Ogre::Vector3 cameraDirection = Ogre::Vector3::ZERO;
 };
 
 std::size_t movableCount(Ogre::SceneManager* sceneMgr)
@@ -62,7 +62,8 @@ protected:
         drawing.movables = movableCount(world.sceneMgr());
         world.updateSceneGraph();
         Ogre::Camera* camera = world.camera();
-        drawing.cameraNode = camera->getParentSceneNode() ? camera->getParentSceneNode()->getName() : "";
+        drawing.cameraPlace = camera->getDerivedPosition();
+        drawing.cameraDirection = camera->getDerivedDirection();
         for (const auto& entry : world.sceneMgr()->getMovableObjects("Entity")) {
             auto* entity = static_cast<Ogre::Entity*>(entry.second);
             if (!entity->isVisible() || !camera->isVisible(entity->getWorldBoundingBox(true))) continue;
@@ -112,7 +113,11 @@ TEST_F(EffectWarmUpTest, DrawsTheFinaleViewAndPutsTheCameraBack)
     const Ogre::Quaternion aim = camera->getDerivedOrientation();
     const Ogre::Vector3 place = camera->getDerivedPosition();
     for (int i = 0; i < 3; ++i) ASSERT_TRUE(world.frame(0.016f));
-    EXPECT_EQ(drawing.cameraNode, scene::FINALE_CAMERA_NODE);
+    // The finale's view: 80 units behind its vantage node, as the camera hangs behind the chase
+    // rig's eye, aimed at the gate.
+    EXPECT_TRUE(drawing.cameraPlace.positionEquals(Ogre::Vector3(-600, 800, -1220), 1e-3f)) << drawing.cameraPlace;
+    const Ogre::Vector3 towardGate = (Ogre::Vector3(0, 250, 0) - drawing.cameraPlace).normalisedCopy();
+    EXPECT_TRUE(drawing.cameraDirection.positionEquals(towardGate, 1e-4f)) << drawing.cameraDirection;
     EXPECT_EQ(camera->getParentSceneNode(), node);
     world.updateSceneGraph();
     EXPECT_TRUE(camera->getDerivedOrientation().equals(aim, Ogre::Radian(1e-4f)));

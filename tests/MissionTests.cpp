@@ -107,7 +107,18 @@ TEST_P(FinaleTest, RunsItsTenSecondsOnceThenEndsTheLoop)
     Ogre::SceneManager* sm = sceneMgr();
     Ogre::AnimationState* finale = sm->getAnimationState("FinePartita");
     EXPECT_TRUE(listener.finaleStarted);
-    EXPECT_EQ(world.camera()->getParentSceneNode(), node("CameraFinale"));
+    // On the vantage node, at the camera's own place behind the node that carries it, aimed at
+    // the gate.
+    Ogre::Camera* camera = world.camera();
+    ASSERT_NE(camera->getParentSceneNode(), nullptr);
+    const Ogre::Node* carrier = camera->getParentSceneNode();
+    while (carrier && carrier != node("CameraFinale")) carrier = carrier->getParent();
+    EXPECT_NE(carrier, nullptr) << "the camera hangs under " << camera->getParentSceneNode()->getName();
+    world.updateSceneGraph();
+    EXPECT_TRUE(camera->getDerivedPosition().positionEquals(Ogre::Vector3(-600, 800, -1220), 1e-3f))
+        << camera->getDerivedPosition();
+    const Ogre::Vector3 towardGate = (Ogre::Vector3(0, 250, 0) - camera->getDerivedPosition()).normalisedCopy();
+    EXPECT_TRUE(camera->getDerivedDirection().positionEquals(towardGate, 1e-4f)) << camera->getDerivedDirection();
     EXPECT_EQ(ship.shipNode->getParent(), node("NodoAnimazioneFinale"));
     EXPECT_EQ(ship.shipNode->getPosition(), Ogre::Vector3::ZERO);
     EXPECT_EQ(ship.shipNode->getOrientation(), Ogre::Quaternion::IDENTITY);
