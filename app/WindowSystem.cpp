@@ -22,7 +22,8 @@ Display* openDisplay()
 
 void createCloseRequestAtom()
 {
-    Display* display = openDisplay();
+    Display* display = XOpenDisplay(nullptr);
+    if (!display) return;
     XInternAtom(display, CLOSE_REQUEST_ATOM, False);
     // Atoms outlive the client that made them.
     XCloseDisplay(display);

@@ -11,7 +11,8 @@ struct ScreenSize {
 // Makes sure the close-request atom exists on the X server, before the engine starts: the
 // engine only looks it up (never creates it) as its render system loads, and on a server
 // where no client made it before (a fresh one with no window manager) it would ignore every
-// close request to its window.
+// close request to its window. Without a display it does nothing: there is no window to close,
+// and a fault the start-up meets before the window must still be the one reported.
 void createCloseRequestAtom();
 
 // The size of the default screen of the display the game runs on.

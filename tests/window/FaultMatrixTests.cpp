@@ -366,6 +366,18 @@ std::vector<FaultCase> configurationFaults()
          [](const RunFolder& f) { return dropLine(f, "plugins.cfg", "Plugin=RenderSystem_GL"); },
          {"render system", "RenderSystem"}},
         {"no display", [](const RunFolder&) { return true; }, {"display"}, GameSession::Display::None},
+        // Without a display the faults found before the window still come first, in the start-up's
+        // own order: the render system (the one thing that needs a display as it loads) is left
+        // out, so that what the plug-ins and the resource locations lack is what ends the game.
+        {"no display and no render system",
+         [](const RunFolder& f) { return dropLine(f, "plugins.cfg", "Plugin=RenderSystem_GL"); },
+         {"render system", "RenderSystem"}, GameSession::Display::None},
+        {"no display and an unknown archive type",
+         [](const RunFolder& f) {
+             return dropLine(f, "plugins.cfg", "Plugin=RenderSystem_GL") &&
+                    appendLine(f, "resources.cfg", "Bogus=media/models");
+         },
+         {"Bogus"}, GameSession::Display::None},
         {"resources.cfg a folder", [](const RunFolder& f) { return folderInstead(f, "resources.cfg"); },
          {"resources.cfg"}},
         {"resources.cfg a device", [](const RunFolder& f) { return deviceInstead(f, "resources.cfg"); },
