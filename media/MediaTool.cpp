@@ -62,9 +62,11 @@ int main(int argc, char** argv)
         std::filesystem::create_directories(out / folder);
     }
 
-    // The engine log goes to a file only, so the build output stays readable.
+    // The engine log goes to a file only, so the build output stays readable, and into the
+    // working folder, not the media folder: what lies there is installed with the game, and a
+    // log of build paths and times would make every package differ.
     auto logs = std::make_unique<Ogre::LogManager>();
-    logs->createLog((out / "media_tool.log").string(), true, false, false);
+    logs->createLog("media_tool.log", true, false, false);
     try {
         auto root = std::make_unique<Ogre::Root>("", "", "");
         auto buffers = std::make_unique<Ogre::DefaultHardwareBufferManager>();

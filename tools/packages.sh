@@ -4,12 +4,14 @@
 # server itself (screen size, close requests, X faults) and closes the engine's Xt dialog.
 GAME_PACKAGES=(build-essential cmake pkg-config libogre-1.12-dev libois-dev libx11-dev libxt-dev
   libgl1-mesa-dri fonts-dejavu-core)
-# What making the Debian package adds: CPack reads the program's library needs through
-# dpkg-shlibdeps, which needs file(1).
-PACKAGE_PACKAGES=(dpkg-dev file)
-# What the tests and the benchmarks add (the package's own tests need PACKAGE_PACKAGES too).
+# What making the Debian packages adds: CPack reads the program's library needs through
+# dpkg-shlibdeps, which needs file(1); the changelog and the dates come from git's history; the
+# icon's PNG renderings from librsvg's rsvg-convert.
+PACKAGE_PACKAGES=(dpkg-dev file git librsvg2-bin)
+# What the tests and the benchmarks add (the package's own tests need PACKAGE_PACKAGES too, and
+# check the packages with Debian's own tools: lintian, appstreamcli, desktop-file-validate, man).
 TEST_PACKAGES=(googletest libgtest-dev libbenchmark-dev xvfb xdotool x11-utils x11-apps
-  imagemagick)
+  imagemagick lintian appstream desktop-file-utils man-db)
 
 # Installs the packages of the list that are missing. With a log file as first argument
 # (install_missing --log FILE pkg...), apt's own output goes there instead of the terminal.
