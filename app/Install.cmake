@@ -9,6 +9,9 @@ set(KORVANE_INSTALL_DATA_DIR share/games/korvane)          # media and configura
 # Two packages: the game (component game, the default for every rule) and its media, which are
 # the same on every architecture (component data).
 set(CMAKE_INSTALL_DEFAULT_COMPONENT_NAME game)
+# Folders the install makes are the usual ones whatever the umask of the one installing.
+set(CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
+    OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
 set(KORVANE_GAME_PACKAGE korvane)
 set(KORVANE_DATA_PACKAGE korvane-data)
 

@@ -8,6 +8,8 @@
 # CMAKE_BUILD_PARALLEL_LEVEL caps the compile jobs (default: one per core).
 set -euo pipefail
 cd "$(dirname "$0")/.."
+# Files made while packaging are readable by all, as dpkg-buildpackage makes them.
+umask 022
 source tools/packages.sh
 
 install_missing --log build-package/install.log "${GAME_PACKAGES[@]}" "${PACKAGE_PACKAGES[@]}"
