@@ -70,7 +70,8 @@ install(CODE "
   set(KORVANE_MEDIA_ROOT \"\${CMAKE_INSTALL_PREFIX}/${KORVANE_INSTALL_DATA_DIR}/media\")
   set(KORVANE_FONT_DIR \"${KORVANE_FONT_DIR}\")
   configure_file(\"${CMAKE_SOURCE_DIR}/media/resources.cfg.in\"
-                 \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${KORVANE_INSTALL_DATA_DIR}/resources.cfg\" @ONLY)
+                 \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${KORVANE_INSTALL_DATA_DIR}/resources.cfg\" @ONLY
+                 FILE_PERMISSIONS OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ)
   message(STATUS \"Installing: \$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${KORVANE_INSTALL_DATA_DIR}/resources.cfg\")
 ")
 
