@@ -5,9 +5,11 @@
 # the icon's PNG renderings for menus that draw no SVG, and the software-centre listing.
 # Expects KORVANE_PACKAGE (the package's name), KORVANE_SOURCE_DIR, KORVANE_WORK_DIR (a scratch
 # folder of the build), KORVANE_VERSION, KORVANE_MAINTAINER, KORVANE_HOMEPAGE,
-# KORVANE_APPSTREAM_ID, KORVANE_DOMAIN_ID and KORVANE_ICON_SIZES; the game's package also sets
+# KORVANE_APPSTREAM_ID and KORVANE_ICON_SIZES; the game's package also sets
 # KORVANE_GAME_FILES.
-set(work ${KORVANE_WORK_DIR}/${KORVANE_PACKAGE})
+# A scratch folder of this install's own: installs into other trees may run at the same time.
+string(SHA1 destination "$ENV{DESTDIR}${CMAKE_INSTALL_PREFIX}")
+set(work ${KORVANE_WORK_DIR}/${destination})
 file(REMOVE_RECURSE ${work})
 file(MAKE_DIRECTORY ${work})
 
@@ -56,6 +58,7 @@ file(INSTALL ${work}/copyright ${work}/changelog.gz
      DESTINATION ${CMAKE_INSTALL_PREFIX}/share/doc/${KORVANE_PACKAGE})
 
 if(NOT KORVANE_GAME_FILES)
+  file(REMOVE_RECURSE ${work})
   return()
 endif()
 
@@ -79,3 +82,4 @@ foreach(size IN LISTS KORVANE_ICON_SIZES)
   file(INSTALL ${work}/icons/${size}x${size}/korvane.png
        DESTINATION ${CMAKE_INSTALL_PREFIX}/share/icons/hicolor/${size}x${size}/apps)
 endforeach()
+file(REMOVE_RECURSE ${work})

@@ -134,42 +134,143 @@ TEST_F(InstalledGame, LauncherUsesXdgConfigHomeWhenSet)
     EXPECT_FALSE(fs::exists(home + "/.config/korvane"));
 }
 
+TEST_F(InstalledGame, ManualDesktopEntryAndListingPassDebiansChecks)
+{
+    const std::string usr = root + "/usr";
+    const std::string out = folder.outputDir();
+
+    // `man korvane` finds the page among the installed ones, and it renders without a warning
+    // (lintian's own check of a manual page).
+    const std::string manual = usr + "/share/man/man6/korvane.6.gz";
+    EXPECT_EQ(toolOutput({"man", "-M", usr + "/share/man", "-w", "korvane"}, out + "/man-where.txt"),
+              manual + "\n");
+    const std::string warnings = toolOutput(
+        {"sh", "-c", "LC_ALL=C.UTF-8 MANROFFSEQ='' MANWIDTH=80 man --warnings -E UTF-8 -l -Tutf8 -Z \"$0\" >/dev/null",
+         manual},
+        out + "/man-warnings.txt");
+    EXPECT_EQ(warnings, "");
+    const std::string page = toolOutput({"man", "-P", "cat", "-l", manual}, out + "/man.txt");
+    for (const char* text : {"ogre.cfg.bad", "Ogre.log", "player.cfg.bad", "XDG_CONFIG_HOME",
+                             "EXIT STATUS", "An exception has occured:", "Precision mode"})
+        EXPECT_NE(page.find(text), std::string::npos) << text;
+
+    toolOutput({"desktop-file-validate", usr + "/share/applications/korvane.desktop"}, out + "/desktop.txt");
+    fs::path listing;
+    for (const auto& entry : fs::directory_iterator(usr + "/share/metainfo")) listing = entry.path();
+    EXPECT_EQ(listing.extension(), ".xml");
+    EXPECT_NE(listing.filename().string().find(".metainfo.xml"), std::string::npos) << listing;
+    toolOutput({"appstreamcli", "validate", "--no-net", "--pedantic", listing.string()}, out + "/appstream.txt");
+    const std::string metainfo = slurp(listing.string());
+    EXPECT_NE(metainfo.find("<launchable type=\"desktop-id\">korvane.desktop</launchable>"), std::string::npos);
+
+    // Each PNG rendering is the size its folder names (the PNG header's width and height).
+    for (int size : {16, 32, 48, 64, 128, 256}) {
+        const std::string name = std::to_string(size) + "x" + std::to_string(size);
+        const std::string png = slurp(usr + "/share/icons/hicolor/" + name + "/apps/korvane.png");
+        ASSERT_GE(png.size(), 24u) << name;
+        EXPECT_EQ(png.substr(1, 3), "PNG") << name;
+        auto field = [&png](std::size_t at) {
+            return (unsigned(static_cast<unsigned char>(png[at])) << 24) | (unsigned(static_cast<unsigned char>(png[at + 1])) << 16) |
+                   (unsigned(static_cast<unsigned char>(png[at + 2])) << 8) | unsigned(static_cast<unsigned char>(png[at + 3]));
+        };
+        EXPECT_EQ(field(16), unsigned(size)) << name;
+        EXPECT_EQ(field(20), unsigned(size)) << name;
+    }
+
+    // The changelog of the native package leads with the installed version.
+    const std::string changelog = toolOutput({"gzip", "-dc", usr + "/share/doc/korvane/changelog.gz"}, out + "/changelog.txt");
+    EXPECT_EQ(changelog.substr(0, changelog.find('\n')),
+              std::string("korvane (") + KORVANE_VERSION + ") unstable; urgency=medium");
+    EXPECT_EQ(slurp(usr + "/share/doc/korvane/copyright").rfind(
+                  "Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/\n", 0), 0u);
+}
+
 TEST(DebianPackage, DependsOnRunTimePackagesAndHoldsTheWholeGame)
 {
     RunFolder folder(currentTestName());
-    const std::string packages = folder.outputDir() + "/package";
+    const std::string out = folder.outputDir();
+    const std::string packages = out + "/package";
     fs::remove_all(packages);
     toolOutput({"cpack", "-G", "DEB", "-B", packages, "--config",
                 std::string(KORVANE_BUILD_DIR) + "/CPackConfig.cmake"},
-               folder.outputDir() + "/cpack.txt");
-    std::string deb;
+               out + "/cpack.txt");
+    std::map<std::string, std::string> debs;  // package name: file
     for (const auto& entry : fs::directory_iterator(packages))
-        if (entry.path().extension() == ".deb") deb = entry.path().string();
-    ASSERT_FALSE(deb.empty()) << slurp(folder.outputDir() + "/cpack.txt");
+        if (entry.path().extension() == ".deb")
+            debs[entry.path().filename().string().substr(0, entry.path().filename().string().find('_'))] =
+                entry.path().string();
+    ASSERT_EQ(debs.size(), 2u) << slurp(out + "/cpack.txt");
+    ASSERT_EQ(debs.count("korvane"), 1u);
+    ASSERT_EQ(debs.count("korvane-data"), 1u);
+    const std::string game = debs["korvane"], media = debs["korvane-data"];
+    auto field = [&out](const std::string& deb, const std::string& name) {
+        return toolOutput({"dpkg-deb", "-f", deb, name}, out + "/field.txt");
+    };
 
-    const std::string depends = toolOutput({"dpkg-deb", "-f", deb, "Depends"}, folder.outputDir() + "/depends.txt");
+    // The program is built for this machine; its media are the same on every architecture, and
+    // the game takes them only in its own version.
+    const std::string architecture = toolOutput({"dpkg", "--print-architecture"}, out + "/arch.txt");
+    EXPECT_EQ(field(game, "Architecture"), architecture);
+    EXPECT_EQ(field(media, "Architecture"), "all\n");
+    const std::string depends = field(game, "Depends");
     EXPECT_EQ(depends.find("-dev"), std::string::npos) << depends;
-    for (const char* package : {"libogre1.12.10", "libois-1.3.0v5", "libgl1-mesa-dri", "fonts-dejavu-core"})
+    for (const std::string& package : {std::string("korvane-data (= ") + KORVANE_VERSION + ")", std::string("libogre1.12.10"),
+                                      std::string("libois-1.3.0v5"), std::string("libgl1-mesa-dri"),
+                                      std::string("fonts-dejavu-core")})
         EXPECT_NE(depends.find(package), std::string::npos) << package << " in: " << depends;
-    EXPECT_EQ(toolOutput({"dpkg-deb", "-f", deb, "Section"}, folder.outputDir() + "/section.txt"), "games\n");
+    EXPECT_EQ(field(media, "Depends"), "\n");
+    for (const std::string& deb : {game, media}) {
+        EXPECT_EQ(field(deb, "Section"), "games\n") << deb;
+        EXPECT_EQ(field(deb, "Version"), std::string(KORVANE_VERSION) + "\n") << deb;
+        // The maintainer's address is a real-looking one, and the description's lines fit.
+        const std::string maintainer = field(deb, "Maintainer");
+        EXPECT_EQ(maintainer.find("localhost"), std::string::npos) << maintainer;
+        EXPECT_EQ(maintainer.find("example."), std::string::npos) << maintainer;
+        std::istringstream description(field(deb, "Description"));
+        for (std::string line; std::getline(description, line);)
+            EXPECT_LT(line.size(), 80u) << line;
+    }
 
-    const std::string contents = toolOutput({"dpkg-deb", "--contents", deb}, folder.outputDir() + "/contents.txt");
+    const std::string contents = toolOutput({"dpkg-deb", "--contents", game}, out + "/contents.txt");
     for (const char* path : {"./usr/games/korvane", "./usr/lib/games/korvane/korvane",
                              "./usr/share/games/korvane/plugins.cfg", "./usr/share/games/korvane/resources.cfg",
                              "./usr/share/games/korvane/ogre.cfg.default",
-                             "./usr/share/games/korvane/media/models/SFighter.mesh",
+                             "./usr/share/applications/korvane.desktop",
+                             "./usr/share/icons/hicolor/scalable/apps/korvane.svg",
+                             "./usr/share/icons/hicolor/16x16/apps/korvane.png",
+                             "./usr/share/icons/hicolor/256x256/apps/korvane.png",
+                             "./usr/share/man/man6/korvane.6.gz",
+                             "./usr/share/doc/korvane/copyright", "./usr/share/doc/korvane/changelog.gz",
+                             "./usr/share/lintian/overrides/korvane"})
+        EXPECT_NE(contents.find(std::string(path) + "\n"), std::string::npos) << path;
+    EXPECT_EQ(contents.find("/media/"), std::string::npos) << "media in the game's own package";
+    EXPECT_NE(contents.find("./usr/share/metainfo/"), std::string::npos);
+
+    // The media package holds the media and its own papers, all under /usr/share, and no log.
+    const std::string mediaContents = toolOutput({"dpkg-deb", "--contents", media}, out + "/media-contents.txt");
+    for (const char* path : {"./usr/share/games/korvane/media/models/SFighter.mesh",
                              "./usr/share/games/korvane/media/scripts/Korvane.material",
                              "./usr/share/games/korvane/media/textures/",
-                             "./usr/share/applications/korvane.desktop",
-                             "./usr/share/icons/hicolor/scalable/apps/korvane.svg"})
-        EXPECT_NE(contents.find(std::string(path) + "\n"), std::string::npos) << path;
+                             "./usr/share/doc/korvane-data/copyright", "./usr/share/doc/korvane-data/changelog.gz"})
+        EXPECT_NE(mediaContents.find(std::string(path) + "\n"), std::string::npos) << path;
+    std::istringstream listing(mediaContents);
+    for (std::string line; std::getline(listing, line);) {
+        const std::string path = line.substr(line.find("./"));
+        EXPECT_TRUE(path.rfind("./usr/share/", 0) == 0 || path == "./usr/") << path;
+        EXPECT_EQ(path.find(".log"), std::string::npos) << path;
+    }
 
     // The package names its own media by where they are installed.
-    const std::string unpacked = folder.outputDir() + "/unpacked";
-    toolOutput({"dpkg-deb", "-x", deb, unpacked}, folder.outputDir() + "/extract.txt");
+    const std::string unpacked = out + "/unpacked";
+    toolOutput({"dpkg-deb", "-x", game, unpacked}, out + "/extract.txt");
     const std::string resources = slurp(unpacked + "/usr/share/games/korvane/resources.cfg");
     EXPECT_NE(resources.find("FileSystem=/usr/share/games/korvane/media/models\n"), std::string::npos) << resources;
     const std::string desktop = slurp(unpacked + "/usr/share/applications/korvane.desktop");
     EXPECT_NE(desktop.find("\nExec=korvane\n"), std::string::npos) << desktop;
     EXPECT_NE(desktop.find("\nIcon=korvane\n"), std::string::npos) << desktop;
+    // Stripped as Debian strips: no compiler notes left in the program.
+    const std::string sections =
+        toolOutput({"objdump", "-h", unpacked + "/usr/lib/games/korvane/korvane"}, out + "/sections.txt");
+    EXPECT_EQ(sections.find(" .comment "), std::string::npos);
+    EXPECT_EQ(sections.find(" .note "), std::string::npos);
 }
