@@ -105,41 +105,43 @@ void SpaceCompass::update()
 {
     if (!ship) return;
     overlay->show();
-    const bool precision = ship->pilotMode == ship::PRECISION_MODE;
+    const FrameFacts& facts = ship->facts();
+    const bool precision = facts.pilotMode == ship::PRECISION_MODE;
     mode.write(precision ? text::PRECISION_MODE_TAG : text::NAVIGATOR_MODE_TAG);
-    markers.write(text::MARKERS_LEFT_PREFIX + std::to_string(ship->openMarkerCount()));
+    markers.write(text::MARKERS_LEFT_PREFIX + std::to_string(facts.openMarkers));
 
-    const CompassTarget target = ship->compassTarget();
-    const std::optional<MarkerSighting> aimed =
-        precision ? ship->markerInDeliveryRange() : std::optional<MarkerSighting>();
+    // The rules chose what to show; it is drawn where it stands now, after the stargate's turn.
+    const CompassTarget& target = facts.target;
+    const std::optional<MarkerSighting>& aimed = facts.markerInRange;
+    const Ogre::Vector3 shipPosition = worldPosition(ship->shipNode);
+    const Ogre::Vector3 targetPosition = target.node ? worldPosition(target.node) : Ogre::Vector3::ZERO;
     std::vector<Ogre::Vector3> sought;
-    if (target.node) sought.push_back(target.position);
+    if (target.node) sought.push_back(targetPosition);
     if (aimed) sought.push_back(worldPosition(aimed->node));
     hull.update(sought, precision, ship->shipNode);
     if (!target.node) {
         hideTarget();
         return;
     }
-    const long distance = std::lround(target.distance);
-    // The pickup would take something now: only in Precision mode and with the hold free.
-    const bool inReach = precision && !target.isMarker && !ship->holding && !ship->objectsInReach().empty();
-    const bool onTarget = aimed && ship->carryingCrate();
+    const float targetDistance = shipPosition.distance(targetPosition);
+    // The pickup would take something now (only ever a box: with a crate aboard it is not free).
+    const bool inReach = !facts.inReach.empty();
 
     std::string line = target.isMarker ? text::MARKER_TARGET_PREFIX : text::BOX_TARGET_PREFIX;
-    line += std::to_string(distance);
+    line += std::to_string(std::lround(targetDistance));
     if (inReach) line += text::IN_REACH_SUFFIX;
-    if (onTarget) line += text::ON_TARGET_SUFFIX;
-    const ScreenPlacement spot = place(*camera, target.position);
+    if (facts.onTarget) line += text::ON_TARGET_SUFFIX;
+    const ScreenPlacement spot = place(*camera, targetPosition);
     if (spot.side == ScreenPlacement::BEHIND) line = text::BEHIND_PREFIX + line;
     showTarget(spot, line, inReach);
 
     if (precision) {
         // Where the nose ray passes: on the marker it meets, else at the target marker's distance
         // (lined up on the bracket, it meets it), else as far as a delivery reaches.
-        const float reach = aimed ? aimed->distance
-                                  : target.isMarker ? target.distance : static_cast<float>(ship->deliveryRange);
+        const float reach = aimed ? shipPosition.distance(worldPosition(aimed->node))
+                                  : target.isMarker ? targetDistance : static_cast<float>(ship->deliveryRange);
         const Ogre::Vector3 nose = ship->shipNode->getOrientation().zAxis();
-        showAim(worldPosition(ship->shipNode) + nose * reach, aimed.has_value());
+        showAim(shipPosition + nose * reach, aimed.has_value());
     } else {
         aim->hide();
     }

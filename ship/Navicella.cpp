@@ -41,7 +41,8 @@ Navicella::Navicella(std::string name, Ogre::SceneManager* sceneMgr, bool* marke
       turboDxNode(nullptr), markerFlags(markerFlags), markerEntity(nullptr), trailsSx{},
       trailsDx{}, trailNodesSx{}, trailNodesDx{}, ghostFire(nullptr), pickFire(nullptr),
       turboSx(nullptr), turboDx(nullptr), messageTime(0), sphereQuery(nullptr),
-      sphereRadius(PICKUP_RADIUS_UNITS), rayQuery(nullptr), deliveryRange(0)
+      sphereRadius(PICKUP_RADIUS_UNITS), rayQuery(nullptr), deliveryRange(0),
+      sightingsCurrent(false)
 {
     this->sceneMgr = sceneMgr;
     applyPreset(*this, NAVIGATOR_PRESET);

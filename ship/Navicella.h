@@ -2,6 +2,7 @@
 // deliveries, driven once per play frame by update().
 #pragma once
 
+#include "ship/FrameFacts.h"
 #include "ship/SceneObject.h"
 #include "ship/ShipTuning.h"
 
@@ -10,24 +11,9 @@
 #include <OgreSceneQuery.h>
 #include <OgreVector.h>
 
-#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
-
-// An open marker met by the nose ray, with its distance from the ship.
-struct MarkerSighting {
-    Ogre::SceneNode* node;
-    float distance;
-};
-
-// What the ship is after: the nearest box while it has no crate, else the nearest open marker.
-struct CompassTarget {
-    Ogre::SceneNode* node = nullptr;  // null when every marker is served
-    Ogre::Vector3 position = Ogre::Vector3::ZERO;  // world position
-    float distance = 0;
-    bool isMarker = false;
-};
 
 namespace ship {
 struct MalusKind;
@@ -63,21 +49,26 @@ public:
 
     void checkMissionComplete();
 
-    // The facts the pickup and delivery rules act on, read also by the instruments, so the
-    // cues on screen and the rules can never disagree.
+    // What the rules saw and did in the last update, for everything that shows or plays it:
+    // the cues on screen and the rules can never disagree.
+    const FrameFacts& facts() const { return frameFacts; }
+
+private:
+    // What the rules act on, and what the facts are made of.
     // Crates and malus boxes inside the pickup sphere now, in the order the pickup takes them.
     std::vector<Ogre::MovableObject*> objectsInReach();
-    // Open markers on the nose ray, nearest first.
-    std::vector<MarkerSighting> openMarkersAhead();
+    // Open markers on the nose ray, nearest first; the ray is cast once a frame.
+    const std::vector<MarkerSighting>& openMarkersAhead();
     bool withinDeliveryRange(float distance) const;
-    // The marker a delivery would serve now, if any (the delivery also needs a crate).
+    // The still open marker a delivery would serve now, if any (the delivery also needs a crate).
     std::optional<MarkerSighting> markerInDeliveryRange();
-    // A crate picked up and not yet handed over (a malus box being absorbed is no crate).
+    bool freeToPickUp() const;
     bool carryingCrate() const;
     int openMarkerCount() const;
     CompassTarget compassTarget();
+    void noteFacts();
+    void noteMalusStarted();
 
-private:
     // Steps of update(), in the order it runs them.
     void expireMessage();
     void showMissionBanner();
@@ -164,4 +155,10 @@ public:
     int sphereRadius;
     Ogre::RaySceneQuery* rayQuery;
     int deliveryRange;
+
+private:
+    FrameFacts frameFacts;
+    // The nose ray's open markers, and whether they were met in this frame.
+    std::vector<MarkerSighting> sightings;
+    bool sightingsCurrent;
 };

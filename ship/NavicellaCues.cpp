@@ -1,5 +1,5 @@
-// What the ship is after and how many markers are still open: the rules' own facts, read by
-// the instruments on screen.
+// The facts of a frame, gathered once at its end from the rules' own answers: what the ship is
+// after, what the pickup and the delivery would act on, how many markers are still open.
 #include "ship/Navicella.h"
 
 #include "ship/MalusKinds.h"
@@ -15,17 +15,12 @@
 
 using namespace ship;
 
-namespace {
-// Nearer wins; an exact tie goes to the name that sorts first, so the choice never flickers
-// between frames or runs.
-bool nearer(float distance, const std::string& name, const CompassTarget& best,
-            const std::string& bestName)
+bool Navicella::freeToPickUp() const
 {
-    if (!best.node) return true;
-    if (distance != best.distance) return distance < best.distance;
-    return name < bestName;
+    // The pickup's own conditions (the Precision controls run only once the ship is level).
+    return pilotMode == PRECISION_MODE && !(levelRoll && levelPitch) && !controlsLocked &&
+           pickupDelay < 0 && !holding;
 }
-}  // namespace
 
 bool Navicella::carryingCrate() const
 {
@@ -46,21 +41,24 @@ CompassTarget Navicella::compassTarget()
     CompassTarget best;
     if (openMarkerCount() == 0) return best;
     const Ogre::Vector3 shipPosition = worldPosition(shipNode);
-    std::string bestName;
-    auto consider = [&](Ogre::SceneNode* node, const std::string& name, bool isMarker) {
+    // Nearer wins. An exact tie goes to the marker met first, the markers being met in the order
+    // of their index, or to the box whose name sorts first: the choice never flickers between
+    // frames or runs.
+    const std::string* bestName = nullptr;
+    auto consider = [&](Ogre::SceneNode* node, bool isMarker, const std::string* name) {
         const Ogre::Vector3 position = worldPosition(node);
         const float distance = shipPosition.distance(position);
-        if (!nearer(distance, name, best, bestName)) return;
+        if (best.node) {
+            if (distance > best.distance) return;
+            if (distance == best.distance && (isMarker || !(*name < *bestName))) return;
+        }
         best = {node, position, distance, isMarker};
         bestName = name;
     };
     if (carryingCrate()) {
         // The flags, not the colour: a marker just served is still red while the crate goes in.
         for (int i = 0; i < MARKER_COUNT; ++i) {
-            if (!markerFlags[i]) continue;
-            // Zero-padded so that the tie-break follows the index, not the text.
-            const std::string index = std::to_string(i);
-            consider(sceneMgr->getSceneNode(index), std::string(2 - index.size(), '0') + index, true);
+            if (markerFlags[i]) consider(sceneMgr->getSceneNode(std::to_string(i)), true, nullptr);
         }
     } else {
         // Crates and malus boxes alike: the compass must not tell them apart. A box being
@@ -68,8 +66,29 @@ CompassTarget Navicella::compassTarget()
         for (const auto& entry : sceneMgr->getMovableObjects("Entity")) {
             Ogre::MovableObject* object = entry.second;
             if (!isPickable(object->getQueryFlags()) || !object->isInScene()) continue;
-            consider(object->getParentSceneNode(), object->getName(), false);
+            consider(object->getParentSceneNode(), false, &object->getName());
         }
     }
     return best;
+}
+
+void Navicella::noteFacts()
+{
+    FrameFacts& facts = frameFacts;
+    facts.target = compassTarget();
+    facts.freeToPickUp = freeToPickUp();
+    // A pickup this frame has made the ship hold something, and an empty one has armed the
+    // retry: either way the sphere is asked at most once a frame.
+    facts.inReach.clear();
+    if (facts.freeToPickUp) facts.inReach = objectsInReach();
+    facts.carryingCrate = carryingCrate();
+    facts.markerInRange = pilotMode == PRECISION_MODE ? markerInDeliveryRange() : std::nullopt;
+    facts.onTarget = facts.carryingCrate && facts.markerInRange.has_value();
+    facts.openMarkers = openMarkerCount();
+    facts.missionAccomplished = missionAccomplished;
+    facts.pilotMode = pilotMode;
+    facts.speed = speed;
+    facts.maxSpeed = maxSpeed;
+    facts.reverseSpeed = reverseSpeed;
+    facts.maxReverseSpeed = maxReverseSpeed;
 }

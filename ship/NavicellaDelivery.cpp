@@ -24,14 +24,18 @@ constexpr int FLAGS_PER_GROUP = 6;
 static_assert(FLAG_GROUPS * FLAGS_PER_GROUP == MARKER_COUNT, "every marker flag is tested");
 }  // namespace
 
-std::vector<MarkerSighting> Navicella::openMarkersAhead()
+const std::vector<MarkerSighting>& Navicella::openMarkersAhead()
 {
+    // Both users come after the ship's last move of the frame: the delivery attempt and the
+    // frame's facts see the same ray.
+    if (sightingsCurrent) return sightings;
+    sightingsCurrent = true;
+    sightings.clear();
     const Ogre::Vector3 nose = shipNode->getOrientation().zAxis();
     rayQuery->setRay(Ogre::Ray(shipNode->getPosition(), nose));
     Ogre::RaySceneQueryResult& result = rayQuery->execute();
     // Markers turn with the stargate, so distances are between world positions.
     const Ogre::Vector3 shipPosition = worldPosition(shipNode);
-    std::vector<MarkerSighting> sightings;
     for (const Ogre::RaySceneQueryResultEntry& entry : result) {
         if (!entry.movable || entry.movable->getQueryFlags() != KIND_MARKER) continue;
         Ogre::SceneNode* markerNode = entry.movable->getParentSceneNode();
@@ -48,6 +52,8 @@ bool Navicella::withinDeliveryRange(float distance) const
 std::optional<MarkerSighting> Navicella::markerInDeliveryRange()
 {
     for (const MarkerSighting& sighting : openMarkersAhead()) {
+        // A marker served this frame was still open when the ray met it.
+        if (sighting.node == frameFacts.happened.delivered) continue;
         if (withinDeliveryRange(sighting.distance)) return sighting;
     }
     return std::nullopt;
@@ -66,8 +72,10 @@ void Navicella::tryDelivery()
         markerEntity->removeQueryFlags(KIND_MARKER);
         markerFlags[Ogre::StringConverter::parseInt(index)] = false;
         checkMissionComplete();
-        break;  // one crate serves one marker, the nearest along the ray
+        frameFacts.happened.delivered = sighting.node;
+        return;  // one crate serves one marker, the nearest along the ray
     }
+    frameFacts.happened.deliveryRefused = DeliveryRefusal::NO_MARKER_AHEAD;
 }
 
 // The test comes before the scaling here, unlike the two absorptions.

@@ -33,6 +33,7 @@ void Navicella::coast(float elapsedSeconds)
 
 void Navicella::applyThrust(float elapsedSeconds)
 {
+    frameFacts.happened.thrusting = true;
     // The cap is tested before the addition, so one step may go past it.
     if (speed < maxSpeed) {
         speed += speedStep;
@@ -44,6 +45,7 @@ void Navicella::applyThrust(float elapsedSeconds)
 
 void Navicella::applyBrake()
 {
+    frameFacts.happened.braking = true;
     if (speed > brakeStep) {
         speed -= brakeStep;
     } else {
@@ -54,6 +56,7 @@ void Navicella::applyBrake()
 void Navicella::applyReverse(float elapsedSeconds)
 {
     reversing = true;
+    frameFacts.happened.reversing = true;
     if (reverseSpeed < maxReverseSpeed) {
         reverseSpeed += reverseStep;
     } else {
@@ -124,20 +127,25 @@ void Navicella::flyPrecision(float elapsedSeconds, OIS::Keyboard* keyboard)
         if (keyboard->isKeyDown(OIS::KC_E)) moveShip(Ogre::Vector3(0, -verticalSpeed * elapsedSeconds, 0));
     }
     readMalusTestKeys(keyboard);
-    if (!controlsLocked && pickupDelay < 0 && (mouseState.buttons & LEFT_BUTTON_BIT) && !holding) {
-        tryPickup();
-    }
-    if (!controlsLocked && (mouseState.buttons & RIGHT_BUTTON_BIT) && holding && !delivering) {
-        tryDelivery();
+    if ((mouseState.buttons & LEFT_BUTTON_BIT) && freeToPickUp()) tryPickup();
+    if (!controlsLocked && (mouseState.buttons & RIGHT_BUTTON_BIT)) {
+        // A delivery needs only something held and no delivery under way.
+        if (holding && !delivering) {
+            tryDelivery();
+        } else {
+            frameFacts.happened.deliveryRefused = DeliveryRefusal::NOTHING_ABOARD;
+        }
     }
 }
 
 void Navicella::readMalusTestKeys(OIS::Keyboard* keyboard)
 {
+    const bool malusWasActive = malusActive;
     // Each routine sets malusActive, so at most the first held key in this order acts.
     if (!malusActive && keyboard->isKeyDown(OIS::KC_H)) activateTurbo();
     if (!malusActive && keyboard->isKeyDown(OIS::KC_J)) activateDrunk();
     if (!malusActive && keyboard->isKeyDown(OIS::KC_L)) activatePig();
     if (!malusActive && keyboard->isKeyDown(OIS::KC_K)) activatePowerLoss();
     if (!malusActive && keyboard->isKeyDown(OIS::KC_G)) activateBlindness();
+    if (!malusWasActive && malusActive) noteMalusStarted();
 }

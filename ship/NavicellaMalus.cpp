@@ -135,10 +135,19 @@ void Navicella::endMalus()
     drunkOn = false;
     malusActive = false;
     modeChanged = true;
+    frameFacts.happened.malusEnded = true;
+}
+
+void Navicella::noteMalusStarted()
+{
+    for (const MalusKind& kind : MALUS_KINDS) {
+        if (this->*kind.inForce) frameFacts.happened.malusStarted = kind.code;
+    }
 }
 
 void Navicella::togglePilotMode()
 {
+    frameFacts.happened.modeSwitched = true;
     modeSwitchDelay = MODE_SWITCH_COOLDOWN_SECONDS;
     modeChanged = true;
     if (pilotMode == NAVIGATOR_MODE) {

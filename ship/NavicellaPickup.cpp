@@ -61,6 +61,7 @@ void Navicella::tryPickup()
 void Navicella::pickUpCrate(Ogre::MovableObject* crate)
 {
     std::cout << "Cassa" << std::endl;
+    frameFacts.happened.pickedUp = KIND_CRATE;
     holding = true;
     crateShrinking = true;
     pickedNode = crate->getParentSceneNode();
@@ -73,9 +74,11 @@ void Navicella::pickUpCrate(Ogre::MovableObject* crate)
 void Navicella::pickUpMalusBox(Ogre::MovableObject* box, const MalusKind& kind)
 {
     std::cout << kind.pickupWord << std::endl;
+    frameFacts.happened.pickedUp = kind.code;
     malusTime = MALUS_TIME_FULL;
     if (malusActive) endMalus();
     (this->*kind.activate)();
+    frameFacts.happened.malusStarted = kind.code;
     boxShrinking = true;
     holding = true;
     pickedNode = box->getParentSceneNode();

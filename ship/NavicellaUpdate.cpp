@@ -1,6 +1,6 @@
 // One frame of the ship, in a fixed order: timers, HUD lines, world wrap, the pickup sphere,
 // the absorption and delivery animations, coasting, levelling, the mode key, the malus
-// countdown, then the controls of the current piloting mode.
+// countdown, the controls of the current piloting mode, then the facts of the frame.
 #include "ship/Navicella.h"
 
 #include "ship/ShipTuning.h"
@@ -16,8 +16,10 @@ using namespace ship;
 
 bool Navicella::update(float elapsedSeconds, OIS::Keyboard* keyboard, OIS::Mouse* mouse)
 {
-    // 1. Frame flags.
+    // 1. Frame flags, and nothing has happened yet.
     reversing = false;
+    frameFacts.happened = {};
+    sightingsCurrent = false;
     // 2. Mouse snapshot: only its buttons are read later.
     mouseState = mouse->getMouseState();
     // 3. Timers, with no floor: an action is let through while its timer is below zero.
@@ -35,7 +37,10 @@ bool Navicella::update(float elapsedSeconds, OIS::Keyboard* keyboard, OIS::Mouse
     // 8. Crate absorption.
     if (crateShrinking) absorbCrate();
     // 9. Delivery animation; its end after the last marker is what reports the mission.
-    if (delivering && animateDelivery()) return true;
+    if (delivering && animateDelivery()) {
+        noteFacts();
+        return true;
+    }
     // 10. Malus-box absorption.
     if (boxShrinking) absorbMalusBox();
     // 11. Coasting, before any key is read.
@@ -53,6 +58,8 @@ bool Navicella::update(float elapsedSeconds, OIS::Keyboard* keyboard, OIS::Mouse
     } else if (pilotMode == PRECISION_MODE) {
         flyPrecision(elapsedSeconds, keyboard);
     }
+    // 16. What the frame saw and did, for the instruments and the sound.
+    noteFacts();
     return false;
 }
 
@@ -81,6 +88,7 @@ void Navicella::wrapAroundWorld()
         return;
     }
     shipNode->setPosition(p.x, p.y, p.z);
+    frameFacts.happened.wrapped = true;
 }
 
 void Navicella::placePickupSphere()

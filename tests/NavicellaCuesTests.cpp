@@ -39,14 +39,16 @@ TEST_P(BoxTargetTest, NearestBoxOfAnyKind)
     node("cassa3")->setPosition(ahead(c.crateUnits));
     node(box)->setPosition(ahead(-c.boxUnits));
     const std::string expected = c.expected == std::string("crate") ? "cassa3" : box;
-    const CompassTarget target = ship.compassTarget();
+    step();
+    const CompassTarget target = ship.facts().target;
     ASSERT_NE(target.node, nullptr);
     EXPECT_EQ(target.node->getName(), expected);
     EXPECT_FALSE(target.isMarker);
     EXPECT_FLOAT_EQ(target.distance, std::min(c.crateUnits, c.boxUnits));
     EXPECT_TRUE(target.position.positionEquals(worldPosition(node(expected)), 1e-3f));
-    // The same answer every time it is asked.
-    EXPECT_EQ(ship.compassTarget().node, target.node);
+    // The same answer frame after frame.
+    step();
+    EXPECT_EQ(ship.facts().target.node, target.node);
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, BoxTargetTest,
@@ -59,10 +61,34 @@ TEST_F(RulesTest, ExactTieGoesToTheSameBoxWhateverTheOrderOfPlacing)
     // Two crates the same distance away on either side: the name that sorts first wins.
     node("cassa7")->setPosition(ahead(500));
     node("cassa12")->setPosition(ahead(-500));
-    EXPECT_EQ(ship.compassTarget().node, node("cassa12"));
+    step();
+    EXPECT_EQ(ship.facts().target.node, node("cassa12"));
     node("cassa12")->setPosition(ahead(500));
     node("cassa7")->setPosition(ahead(-500));
-    EXPECT_EQ(ship.compassTarget().node, node("cassa12"));
+    step();
+    EXPECT_EQ(ship.facts().target.node, node("cassa12"));
+}
+
+TEST_F(RulesTest, ExactTieBetweenMarkersGoesToTheLowerIndexWhateverItsDigits)
+{
+    carryCrate();
+    // Two open markers off the turning ring, exactly as far from the ship on either side.
+    auto standAt = [&](const std::string& marker, float x) {
+        Ogre::SceneNode* markerNode = node(marker);
+        if (markerNode->getParent() != sceneMgr()->getRootSceneNode()) {
+            markerNode->getParent()->removeChild(markerNode);
+            sceneMgr()->getRootSceneNode()->addChild(markerNode);
+        }
+        markerNode->setPosition(SHIP_SPOT + Ogre::Vector3(x, 0, 0));
+    };
+    standAt("5", 500);
+    standAt("17", -500);
+    step();
+    EXPECT_EQ(ship.facts().target.node, node("5"));
+    standAt("5", -500);
+    standAt("17", 500);
+    step();
+    EXPECT_EQ(ship.facts().target.node, node("5"));
 }
 
 TEST_F(RulesTest, BoxBeingAbsorbedIsNoLongerATarget)
@@ -74,7 +100,7 @@ TEST_F(RulesTest, BoxBeingAbsorbedIsNoLongerATarget)
     world.mouse.releaseAll();
     ASSERT_TRUE(ship.crateShrinking);
     // Carrying now: the compass turns to the markers at once.
-    EXPECT_TRUE(ship.compassTarget().isMarker);
+    EXPECT_TRUE(ship.facts().target.isMarker);
 }
 
 // ---- Compass target while carrying ----
@@ -85,7 +111,8 @@ TEST_F(RulesTest, CarryingPointsAtTheNearestOpenMarkerNeverAServedOne)
     // Right beside marker 12, which is visited: the nearest open one is chosen instead.
     const Ogre::Vector3 visited = worldPosition(node(std::to_string(VISITED_MARKER)));
     ship.shipNode->setPosition(visited + Ogre::Vector3(0, 0, 50));
-    CompassTarget target = ship.compassTarget();
+    step();
+    CompassTarget target = ship.facts().target;
     ASSERT_NE(target.node, nullptr);
     EXPECT_TRUE(target.isMarker);
     EXPECT_NE(target.node->getName(), std::to_string(VISITED_MARKER));
@@ -106,7 +133,7 @@ TEST_F(RulesTest, CarryingPointsAtTheNearestOpenMarkerNeverAServedOne)
     world.mouse.releaseAll();
     ASSERT_TRUE(ship.delivering);
     ASSERT_FALSE(world.markerFlags()[std::stoi(served)]);
-    target = ship.compassTarget();
+    target = ship.facts().target;
     ASSERT_NE(target.node, nullptr);
     EXPECT_NE(target.node->getName(), served);
     EXPECT_FALSE(target.isMarker) << "with the crate handed over, the compass goes back to the boxes";
@@ -116,10 +143,13 @@ TEST_F(RulesTest, NothingToPointAtOnceEveryMarkerIsServed)
 {
     leaveOnlyMarkerOpen(5);
     placeNearShip("cassa3");
-    EXPECT_NE(ship.compassTarget().node, nullptr);
+    step();
+    EXPECT_NE(ship.facts().target.node, nullptr);
+    EXPECT_EQ(ship.facts().openMarkers, 1);
     world.markerFlags()[5] = false;
-    EXPECT_EQ(ship.compassTarget().node, nullptr);
-    EXPECT_EQ(ship.openMarkerCount(), 0);
+    step();
+    EXPECT_EQ(ship.facts().target.node, nullptr);
+    EXPECT_EQ(ship.facts().openMarkers, 0);
 }
 
 // ---- The reach border: what the cue says is what the pickup takes ----
@@ -147,7 +177,7 @@ TEST_P(ReachBorderTest, CueAndPickupAgreeOneUnitEitherSide)
     crate->setPosition(SHIP_SPOT - centreOffset + Ogre::Vector3(0, border + c.beyondUnits, 0));
 
     step();  // puts the pickup sphere on the ship
-    const std::vector<Ogre::MovableObject*> reach = ship.objectsInReach();
+    const std::vector<Ogre::MovableObject*> reach = ship.facts().inReach;
     EXPECT_EQ(std::find(reach.begin(), reach.end(), entity) != reach.end(), c.expected);
 
     world.mouse.hold(OIS::MB_Left);
@@ -170,7 +200,9 @@ TEST_P(AimBorderTest, CueAndDeliveryAgreeAtTheDeliveryRange)
     const BorderCase& c = GetParam();
     carryCrate();
     aimAt(3, ship.deliveryRange + c.beyondUnits);
-    const std::optional<MarkerSighting> aimed = ship.markerInDeliveryRange();
+    step();
+    const std::optional<MarkerSighting> aimed = ship.facts().markerInRange;
+    EXPECT_EQ(ship.facts().onTarget, c.expected);
     ASSERT_EQ(aimed.has_value(), c.expected);
     if (aimed) {
         EXPECT_EQ(aimed->node, node("3"));
@@ -193,8 +225,180 @@ TEST_F(RulesTest, AimMeetsOnlyOpenMarkers)
 {
     carryCrate();
     aimAt(VISITED_MARKER, 500);
-    EXPECT_FALSE(ship.markerInDeliveryRange()) << "a green marker is no target";
-    EXPECT_TRUE(ship.openMarkersAhead().empty());
+    step();
+    EXPECT_FALSE(ship.facts().markerInRange) << "a green marker is no target";
+    EXPECT_FALSE(ship.facts().onTarget);
 }
+
+}  // namespace
+
+// ---- What a frame's facts say happened, and that the next frame forgets it ----
+
+namespace {
+
+struct EventCase {
+    const char* name;
+    // Sets the frame up (after a first quiet frame), on the fixture's ship and devices.
+    std::function<void(RulesTest&)> arrange;
+    std::function<void(const FrameFacts&, RulesTest&)> check;
+};
+void PrintTo(const EventCase& c, std::ostream* os) { *os << c.name; }
+
+std::string firstBoxOf(Ogre::SceneManager* sceneMgr, std::uint32_t kind)
+{
+    for (const auto& entry : sceneMgr->getMovableObjects("Entity")) {
+        if (entry.second->getQueryFlags() == kind) return entry.second->getParentSceneNode()->getName();
+    }
+    return "";
+}
+
+bool nothingHappened(const FrameEvents& e)
+{
+    return !e.pickedUp && !e.delivered && !e.malusStarted && !e.malusEnded && !e.modeSwitched &&
+           !e.wrapped && e.deliveryRefused == DeliveryRefusal::NONE && !e.thrusting && !e.braking &&
+           !e.reversing;
+}
+
+class FrameEventsTest : public RulesTest, public ::testing::WithParamInterface<EventCase> {};
+
+TEST_P(FrameEventsTest, SaysWhatHappenedInTheFrameOnly)
+{
+    const EventCase& c = GetParam();
+    step();
+    ASSERT_TRUE(nothingHappened(ship.facts().happened)) << "a quiet frame";
+    c.arrange(*this);
+    testing::internal::CaptureStdout();
+    step();
+    testing::internal::GetCapturedStdout();
+    c.check(ship.facts(), *this);
+    world.mouse.releaseAll();
+    world.keyboard.releaseAll();
+    testing::internal::CaptureStdout();
+    step();
+    testing::internal::GetCapturedStdout();
+    EXPECT_FALSE(ship.facts().happened.pickedUp);
+    EXPECT_FALSE(ship.facts().happened.delivered);
+    EXPECT_FALSE(ship.facts().happened.malusStarted);
+    EXPECT_FALSE(ship.facts().happened.modeSwitched);
+    EXPECT_FALSE(ship.facts().happened.wrapped);
+    EXPECT_EQ(ship.facts().happened.deliveryRefused, DeliveryRefusal::NONE);
+}
+
+INSTANTIATE_TEST_SUITE_P(Events, FrameEventsTest, ::testing::Values(
+    EventCase{"CratePickedUp",
+              [](RulesTest& t) { t.placeNearShip("cassa3"); t.world.mouse.hold(OIS::MB_Left); },
+              [](const FrameFacts& f, RulesTest&) {
+                  EXPECT_EQ(f.happened.pickedUp, std::optional<std::uint32_t>(KIND_CRATE));
+                  EXPECT_FALSE(f.happened.malusStarted);
+                  EXPECT_TRUE(f.carryingCrate);
+                  EXPECT_FALSE(f.freeToPickUp);
+                  EXPECT_TRUE(f.inReach.empty());
+              }},
+    EventCase{"MalusBoxPickedUp",
+              [](RulesTest& t) {
+                  t.placeNearShip(firstBoxOf(t.sceneMgr(), KIND_PIG));
+                  t.world.mouse.hold(OIS::MB_Left);
+              },
+              [](const FrameFacts& f, RulesTest&) {
+                  EXPECT_EQ(f.happened.pickedUp, std::optional<std::uint32_t>(KIND_PIG));
+                  EXPECT_EQ(f.happened.malusStarted, std::optional<std::uint32_t>(KIND_PIG));
+                  EXPECT_FALSE(f.carryingCrate) << "a malus box is no crate";
+              }},
+    EventCase{"MalusBoxOverARunningMalus",
+              [](RulesTest& t) {
+                  t.ship.activateTurbo();
+                  t.placeNearShip(firstBoxOf(t.sceneMgr(), KIND_INVISIBLE));
+                  t.world.mouse.hold(OIS::MB_Left);
+              },
+              [](const FrameFacts& f, RulesTest&) {
+                  EXPECT_TRUE(f.happened.malusEnded);
+                  EXPECT_EQ(f.happened.malusStarted, std::optional<std::uint32_t>(KIND_INVISIBLE));
+              }},
+    EventCase{"MalusTestKey",
+              [](RulesTest& t) { t.world.keyboard.hold(OIS::KC_K); },
+              [](const FrameFacts& f, RulesTest&) {
+                  EXPECT_EQ(f.happened.malusStarted, std::optional<std::uint32_t>(KIND_SLOWMOTION));
+                  EXPECT_FALSE(f.happened.pickedUp);
+              }},
+    EventCase{"MalusRunsOut",
+              [](RulesTest& t) { t.ship.activateDrunk(); t.ship.malusTime = 0.01f; },
+              [](const FrameFacts& f, RulesTest&) {
+                  EXPECT_TRUE(f.happened.malusEnded);
+                  EXPECT_FALSE(f.happened.malusStarted);
+              }},
+    EventCase{"ModeSwitched",
+              [](RulesTest& t) { t.world.keyboard.hold(OIS::KC_SPACE); },
+              [](const FrameFacts& f, RulesTest&) {
+                  EXPECT_TRUE(f.happened.modeSwitched);
+                  EXPECT_EQ(f.pilotMode, ship::NAVIGATOR_MODE);
+              }},
+    EventCase{"Wrapped",
+              [](RulesTest& t) { t.ship.shipNode->setPosition(11001, 0, 0); },
+              [](const FrameFacts& f, RulesTest& t) {
+                  EXPECT_TRUE(f.happened.wrapped);
+                  EXPECT_FLOAT_EQ(t.ship.shipNode->getPosition().x, -11001);
+                  // Still outside on the other side: back in, or the next frame wraps again.
+                  t.ship.shipNode->setPosition(SHIP_SPOT);
+              }},
+    EventCase{"Delivered",
+              [](RulesTest& t) {
+                  t.carryCrate();
+                  t.aimAt(3, 500);
+                  t.world.mouse.hold(OIS::MB_Right);
+              },
+              [](const FrameFacts& f, RulesTest& t) {
+                  EXPECT_EQ(f.happened.delivered, t.node("3"));
+                  EXPECT_EQ(f.happened.deliveryRefused, DeliveryRefusal::NONE);
+                  EXPECT_FALSE(f.markerInRange) << "the marker just served is no target";
+                  EXPECT_FALSE(f.onTarget);
+                  EXPECT_EQ(f.openMarkers, 22);
+              }},
+    EventCase{"DeliveryWithNothingAboard",
+              [](RulesTest& t) {
+                  t.aimAt(3, 500);
+                  t.world.mouse.hold(OIS::MB_Right);
+              },
+              [](const FrameFacts& f, RulesTest&) {
+                  EXPECT_EQ(f.happened.deliveryRefused, DeliveryRefusal::NOTHING_ABOARD);
+                  EXPECT_TRUE(f.markerInRange.has_value());
+                  EXPECT_FALSE(f.onTarget);
+              }},
+    EventCase{"DeliveryWithNoMarkerAhead",
+              [](RulesTest& t) {
+                  t.carryCrate();
+                  t.aimAt(3, 1500);
+                  t.world.mouse.hold(OIS::MB_Right);
+              },
+              [](const FrameFacts& f, RulesTest&) {
+                  EXPECT_EQ(f.happened.deliveryRefused, DeliveryRefusal::NO_MARKER_AHEAD);
+                  EXPECT_FALSE(f.happened.delivered);
+                  EXPECT_TRUE(f.carryingCrate);
+              }},
+    EventCase{"ThrustAndReverse",
+              [](RulesTest& t) {
+                  t.world.keyboard.hold(OIS::KC_W);
+                  t.world.keyboard.hold(OIS::KC_S);
+              },
+              [](const FrameFacts& f, RulesTest& t) {
+                  EXPECT_TRUE(f.happened.thrusting);
+                  EXPECT_TRUE(f.happened.reversing);
+                  EXPECT_FALSE(f.happened.braking);
+                  EXPECT_EQ(f.speed, t.ship.speed);
+                  EXPECT_EQ(f.maxSpeed, t.ship.maxSpeed);
+                  EXPECT_EQ(f.reverseSpeed, t.ship.reverseSpeed);
+                  EXPECT_GT(f.speed, 0);
+              }},
+    EventCase{"Brake",
+              [](RulesTest& t) {
+                  t.ship.pilotMode = ship::NAVIGATOR_MODE;
+                  t.ship.speed = 500;
+                  t.world.mouse.hold(OIS::MB_Right);
+              },
+              [](const FrameFacts& f, RulesTest&) {
+                  EXPECT_TRUE(f.happened.braking);
+                  EXPECT_FALSE(f.happened.thrusting);
+                  EXPECT_EQ(f.happened.deliveryRefused, DeliveryRefusal::NONE) << "no delivery in Navigator mode";
+              }}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -144,6 +144,77 @@ TEST_F(CompassTest, ReachCueLightsTheBracketOnlyWhileThePickupWouldTakeTheBox)
     EXPECT_EQ(label(), "BOX 250");
 }
 
+// The cue says what a click would do: from the click that takes a malus box, through its
+// absorption and the pickup's retry time (or, for the pig, the whole malus with the controls
+// locked), a crate within reach is not "IN REACH"; then it is, and a click takes it.
+struct MalusReachCase {
+    const char* name;
+    std::uint32_t kind;
+};
+void PrintTo(const MalusReachCase& c, std::ostream* os) { *os << c.name; }
+
+class MalusReachTest : public CompassTest, public ::testing::WithParamInterface<MalusReachCase> {
+public:
+    std::string firstBoxOf(std::uint32_t kind)
+    {
+        for (const auto& entry : sceneMgr()->getMovableObjects("Entity")) {
+            if (entry.second->getQueryFlags() == kind) return entry.second->getParentSceneNode()->getName();
+        }
+        return "";
+    }
+
+    bool inReachShown() { return label().find("IN REACH") != std::string::npos; }
+
+    // A click of one frame; what it printed.
+    std::string click()
+    {
+        world.mouse.hold(OIS::MB_Left);
+        testing::internal::CaptureStdout();
+        settledFrame();
+        world.mouse.releaseAll();
+        return testing::internal::GetCapturedStdout();
+    }
+};
+
+TEST_P(MalusReachTest, NoReachCueUntilAClickWouldTakeTheCrate)
+{
+    const MalusReachCase& c = GetParam();
+    const std::string box = firstBoxOf(c.kind);
+    ASSERT_FALSE(box.empty());
+    placeAhead(box, {0, 0, 100});
+    settledFrame();
+    ASSERT_EQ(label(), "BOX 100  IN REACH");
+    ASSERT_EQ(click(), std::string(ship::malusKind(c.kind)->pickupWord) + "\n");
+    ASSERT_TRUE(ship.boxShrinking);
+    // A crate within reach from now on.
+    placeAhead("cassa3", {0, 0, 200});
+
+    int frames = 0;
+    while (ship.boxShrinking) {
+        EXPECT_FALSE(inReachShown()) << "absorbing, frame " << frames << ": " << label();
+        settledFrame();
+        ASSERT_LT(++frames, 1000);
+    }
+    // The box is in; the crate is the nearest box now. Until the cue lights, a click does nothing.
+    ASSERT_EQ(label().rfind("BOX 200", 0), 0u) << label();
+    for (frames = 0; !inReachShown(); ++frames) {
+        ASSERT_LT(frames, 1000);
+        if (frames % 20 == 0) {
+            EXPECT_EQ(click(), "") << "a click took the crate while the cue said it could not";
+            EXPECT_FALSE(ship.holding);
+        } else {
+            settledFrame();
+        }
+    }
+    EXPECT_EQ(label(), "BOX 200  IN REACH");
+    EXPECT_EQ(click(), "Cassa\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, MalusReachTest, ::testing::Values(
+    MalusReachCase{"Turbo", KIND_TURBO}, MalusReachCase{"PowerLoss", KIND_SLOWMOTION},
+    MalusReachCase{"Pig", KIND_PIG}, MalusReachCase{"Drunk", KIND_INVERTED},
+    MalusReachCase{"Blindness", KIND_INVISIBLE}));
+
 TEST_F(CompassTest, AimMarkShowsInPrecisionModeAndLightsOnAMarkerInRange)
 {
     ship.pilotMode = ship::NAVIGATOR_MODE;
