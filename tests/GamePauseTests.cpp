@@ -116,6 +116,31 @@ TEST_F(PauseTest, PausedFramesMoveNothingAndTheFirstFrameAfterMovesByItsOwnTime)
     EXPECT_EQ(captionOf(media::CLOCK_ELEMENT), "Secondi: 4");
 }
 
+TEST_F(PauseTest, TwoPausesInOneGameBothStayOutOfTheClock)
+{
+    enterPlay();
+    monotonic_clock::advance(2.3);
+    ASSERT_TRUE(world.frame(FRAME));
+    ASSERT_EQ(captionOf(media::CLOCK_ELEMENT), "Secondi: 2");
+    // Paused 10 s, played 1 s, paused 20 s, played 1 s: 4.3 s of play.
+    const double pauses[] = {10, 20};
+    int expectedSeconds = 2;
+    for (double pausedSeconds : pauses) {
+        pressP();
+        ASSERT_TRUE(listener.pause.paused());
+        monotonic_clock::advance(pausedSeconds);
+        ASSERT_TRUE(world.frame(FRAME));
+        pressP();
+        ASSERT_FALSE(listener.pause.paused());
+        monotonic_clock::advance(1.0);
+        ASSERT_TRUE(world.frame(FRAME));
+        ++expectedSeconds;
+        EXPECT_EQ(captionOf(media::CLOCK_ELEMENT), "Secondi: " + std::to_string(expectedSeconds))
+            << "after the pause of " << pausedSeconds << " s";
+    }
+    EXPECT_EQ(listener.pause.pausedMilliseconds(), 30000u);
+}
+
 TEST_F(PauseTest, EscWhilePausedEndsTheLoop)
 {
     enterPlay();

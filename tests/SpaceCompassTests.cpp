@@ -120,6 +120,45 @@ INSTANTIATE_TEST_SUITE_P(Targets, PlacementTest, ::testing::Values(
     PlacementCase{"Behind", {0, 0, -800}, false, 0, 0, "BEHIND  BOX 800"},
     PlacementCase{"BehindRight", {-600, 0, -600}, false, 1, 0, "BEHIND  BOX 849"}));
 
+// The label plate stays whole on the screen, as near its target as that allows, however near
+// an edge the target stands.
+struct EdgeCase {
+    const char* name;
+    float across, down;  // where the target shows, in shares of the screen from the top left
+    int clampedSide;     // the side the plate is held against: 1 right, -1 left, 2 bottom
+};
+void PrintTo(const EdgeCase& c, std::ostream* os) { *os << c.name; }
+
+class LabelEdgeTest : public CompassTest, public ::testing::WithParamInterface<EdgeCase> {};
+
+TEST_P(LabelEdgeTest, PlateStaysWholeOnScreen)
+{
+    const EdgeCase& c = GetParam();
+    settledFrame();
+    const Ogre::Ray sight = world.camera()->getCameraToViewportRay(c.across, c.down);
+    node("cassa3")->setPosition(sight.getPoint(800));
+    settledFrame();
+    ASSERT_TRUE(shown(media::COMPASS_BRACKET_ELEMENT)) << "the target is on the screen";
+    Ogre::OverlayElement* plate = element(media::COMPASS_LABEL_PLATE_ELEMENT);
+    ASSERT_TRUE(plate->isVisible());
+    const float left = plate->getLeft(), right = left + plate->getWidth();
+    const float top = plate->getTop(), bottom = top + plate->getHeight();
+    constexpr float EPSILON = 1e-5f;
+    EXPECT_GE(left, -EPSILON);
+    EXPECT_LE(right, 1 + EPSILON);
+    EXPECT_GE(top, -EPSILON);
+    EXPECT_LE(bottom, 1 + EPSILON);
+    if (c.clampedSide == 1) EXPECT_NEAR(right, 1, EPSILON);
+    if (c.clampedSide == -1) EXPECT_NEAR(left, 0, EPSILON);
+    if (c.clampedSide == 2) EXPECT_NEAR(bottom, 1, EPSILON);
+}
+
+INSTANTIATE_TEST_SUITE_P(Edges, LabelEdgeTest, ::testing::Values(
+    EdgeCase{"RightEdge", 0.99f, 0.5f, 1},
+    EdgeCase{"LeftEdge", 0.01f, 0.5f, -1},
+    EdgeCase{"BottomEdge", 0.5f, 0.99f, 2},
+    EdgeCase{"BottomRightCorner", 0.99f, 0.99f, 1}));
+
 // ---- The cues of Precision mode ----
 
 TEST_F(CompassTest, ReachCueLightsTheBracketOnlyWhileThePickupWouldTakeTheBox)
