@@ -82,6 +82,7 @@ bool PApplication::startUp(Ogre::ConfigDialog* dialog)
     requireWholeTextures();
     requireWholeMeshes();
     loadFonts();
+    playerFile.load();
     createScene();
     effectWarmUp = {new EffectWarmUp(window, sceneMgr, camera), {root}};
     root->addFrameListener(effectWarmUp.get());
@@ -186,5 +187,7 @@ void PApplication::installFrameListener(OIS::Keyboard* keyboard, OIS::Mouse* mou
     frameListener->ship = ship.get();
     frameListener->chaseCamera = chaseCamera.get();
     frameListener->compass.watch(ship.get(), camera);
+    frameListener->records.keepIn(&playerFile);
+    frameListener->records.watch(ship.get());
     root->addFrameListener(frameListener.get());
 }

@@ -2,6 +2,7 @@
 // the chase camera to the frame listener and runs the render loop until the game is over.
 #pragma once
 
+#include "common/PlayerFile.h"
 #include "common/SceneNames.h"
 
 #include <OgrePrerequisites.h>
@@ -107,6 +108,9 @@ private:
     std::unique_ptr<BackdropFaces> backdropFaces;
     // Registered at start-up; it leaves the loop by itself once it has drawn.
     std::unique_ptr<EffectWarmUp, ListenerRelease<EffectWarmUp>> effectWarmUp;
+
+    // The player's records, read before the title shows and kept by the frame listener.
+    PlayerFile playerFile;
 
     // Last in, first out: it reads the ship and the rig until it goes.
     std::unique_ptr<PFrameListener, ListenerRelease<PFrameListener>> frameListener;

@@ -34,6 +34,9 @@ constexpr const char* CONTROLS_OVERLAY = "Korvane_GUIControls";
 constexpr const char* MESSAGE_ELEMENT = "MalusPanel";
 constexpr const char* COUNTDOWN_ELEMENT = "MalusTimer";
 constexpr const char* CLOCK_ELEMENT = "Timer";
+// The player's records: the best time on the title, this mission's time under the credits.
+constexpr const char* BEST_TIME_ELEMENT = "KorvaneTitle/Best";
+constexpr const char* MISSION_TIME_ELEMENT = "MissionTime";
 // A HUD text may sit on a backing panel named after it with this suffix; the panel shows only
 // while the text is not empty.
 constexpr const char* BACKING_SUFFIX = "/Backing";
@@ -77,8 +80,8 @@ constexpr std::array<const char*, 3> PARTICLE_TEMPLATES = {TRAIL_TEMPLATE, FIRE_
     VICTORY_TEMPLATE};
 constexpr std::array<const char*, 6> OVERLAYS = {HUD_OVERLAY, CLOCK_OVERLAY, TITLE_OVERLAY,
     CONTROLS_OVERLAY, INSTRUMENT_OVERLAY, PAUSE_OVERLAY};
-constexpr std::array<const char*, 3> OVERLAY_ELEMENTS = {MESSAGE_ELEMENT, COUNTDOWN_ELEMENT,
-    CLOCK_ELEMENT};
+constexpr std::array<const char*, 5> OVERLAY_ELEMENTS = {MESSAGE_ELEMENT, COUNTDOWN_ELEMENT,
+    CLOCK_ELEMENT, BEST_TIME_ELEMENT, MISSION_TIME_ELEMENT};
 // The instruments' elements the game moves or writes into; none carries a caption of its own.
 constexpr std::array<const char*, 9> INSTRUMENT_ELEMENTS = {COMPASS_BRACKET_ELEMENT,
     COMPASS_PIP_ELEMENTS[0], COMPASS_PIP_ELEMENTS[1], COMPASS_PIP_ELEMENTS[2],

@@ -1,5 +1,6 @@
 // Every text the player reads on the HUD, in the words the game has always used: the malus
-// and mode messages, the mission's end, and the prefixes of the two running counts.
+// and mode messages, the mission's end, and the prefixes of the two running counts; then the
+// instruments' words and the player's records.
 #pragma once
 
 namespace text {
@@ -31,5 +32,15 @@ constexpr const char* BOX_TARGET_PREFIX = "BOX ";
 constexpr const char* IN_REACH_SUFFIX = "  IN REACH";
 constexpr const char* ON_TARGET_SUFFIX = "  ON TARGET";
 constexpr const char* BEHIND_PREFIX = "BEHIND  ";
+
+// The player's records: the title's best time (or the lack of one), and under the finale's
+// credits this mission's time, as a new best or beside the best. Times are whole seconds.
+constexpr const char* BEST_TIME_PREFIX = "Best time: ";
+constexpr const char* NO_BEST_TIME = "No best time yet";
+constexpr const char* NEW_BEST_TIME_PREFIX = "New best time: ";
+constexpr const char* MISSION_TIME_PREFIX = "Time: ";
+constexpr const char* BESIDE_BEST_PREFIX = " (best ";
+constexpr const char* BESIDE_BEST_SUFFIX = ")";
+constexpr const char* SECONDS_SUFFIX = " s";
 
 }  // namespace text

@@ -198,6 +198,8 @@ bool PFrameListener::frameStarted(const Ogre::FrameEvent& event)
     // 6. The ship until it reports the mission, then the chase camera after it.
     if (ship) {
         if (!missionAccomplished) missionAccomplished = ship->update(dt, &keys, mouse);
+        // The mission's time is the play clock's in the frame its last marker is served.
+        records.update(playedSeconds());
         const Ogre::Vector3 eyeGoal = worldPosition(ship->cameraNode);
         const Ogre::Vector3 aimGoal = worldPosition(ship->sightNode);
         chaseCamera->follow(eyeGoal, aimGoal);

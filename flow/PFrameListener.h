@@ -3,6 +3,7 @@
 #pragma once
 
 #include "flow/GamePause.h"
+#include "flow/MissionRecords.h"
 #include "flow/SpaceCompass.h"
 #include "flow/FocusAwareKeyboard.h"
 
@@ -67,6 +68,8 @@ private:
     void destroyInputDevices();
     void handleScreenKeys();
     void refreshPlayClock();
+    // Play time so far, whole seconds, paused time left out.
+    unsigned long playedSeconds() const;
     void runFinale(float elapsedSeconds);
     void setUpFinale(Ogre::AnimationState* finale);
 
@@ -88,9 +91,11 @@ public:
     std::unique_ptr<Ogre::Timer> playClock;
     // Set once the window has closed: the devices are gone and must never be read again.
     bool devicesClosed;
-    // Beside the HUD: the compass and its cues, and the pause key with its panel.
+    // Beside the HUD: the compass and its cues, the pause key with its panel, and the
+    // player's records.
     SpaceCompass compass;
     GamePause pause;
+    MissionRecords records;
     // The keyboard as the screens and the ship read it.
     FocusAwareKeyboard keys;
 

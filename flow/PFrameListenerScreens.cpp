@@ -36,10 +36,14 @@ void PFrameListener::handleScreenKeys()
     }
 }
 
-void PFrameListener::refreshPlayClock()
+unsigned long PFrameListener::playedSeconds() const
 {
     // Paused time is no play time.
     const unsigned long played = playClock->getMilliseconds() - pause.pausedMilliseconds();
-    const unsigned long seconds = played / MILLISECONDS_PER_SECOND;
-    setCaption(media::CLOCK_ELEMENT, text::CLOCK_PREFIX + Ogre::StringConverter::toString(seconds));
+    return played / MILLISECONDS_PER_SECOND;
+}
+
+void PFrameListener::refreshPlayClock()
+{
+    setCaption(media::CLOCK_ELEMENT, text::CLOCK_PREFIX + Ogre::StringConverter::toString(playedSeconds()));
 }

@@ -1,5 +1,6 @@
 // Engine set-up without a render system, in the order this engine version needs it.
 #include "tests/HeadlessEngine.h"
+#include "tests/ServedMarkers.h"
 
 #include "flow/ExtendedCamera.h"
 #include "ship/Navicella.h"
@@ -19,7 +20,9 @@
 #include <OgreSceneNode.h>
 #include <OgreTextureManager.h>
 
+#include <atomic>
 #include <cstdlib>
+#include <filesystem>
 #include <unistd.h>
 
 namespace {
@@ -107,17 +110,34 @@ void PApplicationTestAccess::lend(PApplication& app, Ogre::Root* root,
     app.window = window;
 }
 
+namespace {
+std::string newPlayerFolder()
+{
+    static std::atomic<int> worlds{0};
+    const std::filesystem::path folder = std::filesystem::temp_directory_path() /
+        ("korvane-world-" + std::to_string(::getpid()) + "-" + std::to_string(worlds++));
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder);
+    return folder.string();
+}
+}  // namespace
+
 World::World(bool build, unsigned int width, unsigned int height)
-    : engine(HeadlessEngine::instance()), window(width, height)
+    : engine(HeadlessEngine::instance()), window(width, height), playerFolder(newPlayerFolder())
 {
     engine.reloadOverlays();
     PApplicationTestAccess::lend(app, engine.root, engine.overlaySystem, &window);
+    PApplicationTestAccess::usePlayerFile(app, playerFilePath());
     // A build that throws leaves through the members' destructors: the application takes
     // the part of the scene it made with it, and the lent engine stays up for the next world.
     if (build) PApplicationTestAccess::createScene(app);
 }
 
-World::~World() = default;
+World::~World()
+{
+    std::error_code ignored;
+    std::filesystem::remove_all(playerFolder, ignored);
+}
 
 PFrameListener& World::startListener()
 {
@@ -159,11 +179,5 @@ void World::updateSceneGraph()
 
 void World::endLastDelivery()
 {
-    Navicella& navicella = *ship();
-    for (int i = 0; i < MARKER_COUNT; ++i) markerFlags()[i] = false;
-    navicella.missionAccomplished = true;
-    navicella.holding = true;
-    navicella.delivering = true;
-    navicella.markerEntity = sceneMgr()->getEntity("SphereEnt0");
-    navicella.ghostNode->setScale(5, 5, 5);
+    stageLastDelivery(*ship(), sceneMgr(), markerFlags());
 }

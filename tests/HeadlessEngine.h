@@ -70,6 +70,14 @@ public:
     static Ogre::SceneNode* stargateNode(PApplication& app) { return app.stargateNode; }
     static Ogre::SceneNode* scratchNode(PApplication& app) { return app.scratchNode; }
     static Ogre::AnimationState* finaleAnimState(PApplication& app) { return app.finaleAnimState; }
+    // The player's file at another path, read as the game reads it at start-up.
+    static PlayerFile& usePlayerFile(PApplication& app, const std::string& path)
+    {
+        app.playerFile = PlayerFile(path);
+        app.playerFile.load();
+        return app.playerFile;
+    }
+    static PlayerFile& playerFile(PApplication& app) { return app.playerFile; }
 };
 
 // One game world per test. With build = false only the engine and the window are attached,
@@ -104,6 +112,13 @@ public:
     // mission in its next update.
     void endLastDelivery();
 
+    // The player's file of this world, in a scratch folder of its own that goes with the
+    // world: nothing a test finishes is ever written into the run folder.
+    std::string playerFilePath() const { return playerFolder + "/" + PlayerFile::FILE_NAME; }
+    PlayerFile& playerFile() { return PApplicationTestAccess::playerFile(app); }
+    // Reads the player's file again, as a new start of the game would.
+    PlayerFile& reloadPlayerFile() { return PApplicationTestAccess::usePlayerFile(app, playerFilePath()); }
+
     // First: the window needs the engine to exist.
     HeadlessEngine& engine;
     FakeKeyboard keyboard;
@@ -111,6 +126,9 @@ public:
     FakeRenderWindow window;
     PApplication app;
     PFrameListener* listener = nullptr;  // the application's own, once startListener made it
+
+private:
+    std::string playerFolder;
 };
 
 // The run folder the tests read the game's media from.

@@ -2,6 +2,7 @@
 // from a mission nearly done.
 #pragma once
 
+#include "ship/Navicella.h"
 #include "common/MediaNames.h"
 #include "common/ObjectKind.h"
 #include "common/SceneNames.h"
@@ -21,4 +22,16 @@ inline void serveAllMarkersBut(Ogre::SceneManager* sceneMgr, bool* markerFlags, 
         marker->removeQueryFlags(KIND_MARKER);
         marker->setMaterialName(media::VISITED_MATERIAL);
     }
+}
+
+// Every marker served and the last delivery's animation at its end: the ship reports the
+// mission in its next update.
+inline void stageLastDelivery(Navicella& ship, Ogre::SceneManager* sceneMgr, bool* markerFlags)
+{
+    for (int i = 0; i < MARKER_COUNT; ++i) markerFlags[i] = false;
+    ship.missionAccomplished = true;
+    ship.holding = true;
+    ship.delivering = true;
+    ship.markerEntity = sceneMgr->getEntity(scene::MARKER_ENTITY_PREFIX + std::string("0"));
+    ship.ghostNode->setScale(5, 5, 5);
 }

@@ -46,6 +46,7 @@ void PApplication::createSceneBasics()
     hudOverlay = findOverlay(media::HUD_OVERLAY);
     setCaption(media::MESSAGE_ELEMENT, "");
     setCaption(media::COUNTDOWN_ELEMENT, "");
+    setCaption(media::MISSION_TIME_ELEMENT, "");
     clockOverlay = findOverlay(media::CLOCK_OVERLAY);
     setCaption(media::CLOCK_ELEMENT, "");
     hudOverlay->show();

@@ -1,7 +1,9 @@
 // What a player sees, state by state, against the reference pictures kept with the tests:
-// the two screens, play at rest and cruising, the five maluses (the pig once more in a wide
-// window), a crate's absorption, a delivery, a world wrap, the mission banner, the finale,
-// and the sky straight at each pole; and the order the sky is drawn in among the rest.
+// the two screens (the title once more with a best time to beat), play at rest and cruising,
+// the five maluses (the pig once more in a wide window), a crate's absorption, a delivery, a
+// world wrap, the mission banner, the finale with its line of the mission's time (a new best,
+// and a time beside the best), and the sky straight at each pole; and the order the sky is
+// drawn in among the rest.
 // Every state is set up directly on the game's own objects, then drawn for a fixed number of
 // frames. With KORVANE_ACCEPT_VISUALS=1 the pictures become the new references.
 #include "tests/visual/ReferenceImage.h"
@@ -16,6 +18,7 @@
 #include "ship/ShipTuning.h"
 #include "common/MediaNames.h"
 #include "common/NodePosition.h"
+#include "common/PlayerFile.h"
 #include "common/SceneNames.h"
 
 #include <OgreCamera.h>
@@ -74,6 +77,17 @@ constexpr float SUBTLE_DARKENING = 0.85f;
 // Where the ship stands to deliver: well inside the delivery range, and low enough that its
 // nose ray still meets the marker while the chase view shows the marker above the ship.
 const Ogre::Vector3 DELIVERY_STANCE(0, -70, -500);
+
+// A player's file with a best time, as the game writes it; the game reads it at start-up.
+std::string playerFileWithBest(unsigned seconds)
+{
+    return "[Records]\nBestTimeSeconds = " + std::to_string(seconds) +
+           "\nBestTimeDate = 2026-12-01\nFinishedMissions = 3\n";
+}
+constexpr unsigned SEEDED_BEST_SECONDS = 95;
+// The pictures hold the play clock at zero, so a finished mission's time is given.
+constexpr unsigned FASTER_MISSION_SECONDS = 73;
+constexpr unsigned SLOWER_MISSION_SECONDS = 128;
 
 // ---- ways into a state, built from the game's own calls ------------------------------------
 
@@ -158,6 +172,16 @@ void playFinale(VisualGame& game)
     game.frames(FINALE_FRAMES);
 }
 
+// The finale as above, the mission counted as finished in this many seconds of play.
+std::function<void(VisualGame&)> finaleAfter(unsigned seconds)
+{
+    return [seconds](VisualGame& game) {
+        // Counted once: the last delivery's own count, at the held clock, then does nothing.
+        game.listener().records.finishMission(seconds);
+        playFinale(game);
+    };
+}
+
 // The camera alone on the world's Y axis, high above (or far below) the course, looking
 // straight up (or down) it, where a sphere mapped by latitude has its poles. It leaves the
 // chase rig for a node of its own, as in the finale, so nothing moves or turns it.
@@ -189,10 +213,14 @@ struct VisualState {
     const char* name;
     std::function<void(VisualGame&)> reach;
     WindowSize window = STANDARD_WINDOW;
+    // The player's file the game starts with; none when empty, as for a new player.
+    std::string playerFile = std::string();
 };
 
 const VisualState STATES[] = {
     {"title", [](VisualGame& game) { game.frames(STEADY_FRAMES); }},
+    {"title_best_time", [](VisualGame& game) { game.frames(STEADY_FRAMES); }, STANDARD_WINDOW,
+     playerFileWithBest(SEEDED_BEST_SECONDS)},
     {"controls",
      [](VisualGame& game) {
          game.press(OIS::KC_RETURN);
@@ -239,6 +267,10 @@ const VisualState STATES[] = {
          game.frames(HALF_DELIVERY_FRAMES);
      }},
     {"finale", playFinale},
+    {"finale_new_best", finaleAfter(FASTER_MISSION_SECONDS), STANDARD_WINDOW,
+     playerFileWithBest(SEEDED_BEST_SECONDS)},
+    {"finale_time_beside_best", finaleAfter(SLOWER_MISSION_SECONDS), STANDARD_WINDOW,
+     playerFileWithBest(SEEDED_BEST_SECONDS)},
     {"sky_north_pole", [](VisualGame& game) { lookAlongY(game, 1.0f); }},
     {"sky_south_pole", [](VisualGame& game) { lookAlongY(game, -1.0f); }},
 };
@@ -260,6 +292,7 @@ const VisualState& stateNamed(const std::string& name)
 window::Image draw(const window::RunFolder& folder, const VisualState& state,
                    const std::function<void(VisualGame&)>& change = {})
 {
+    if (!state.playerFile.empty()) folder.write(PlayerFile::FILE_NAME, state.playerFile);
     VisualGame game(folder, state.window);
     if (!game.ready()) {
         ADD_FAILURE() << "no X server or window; see " << folder.outputDir();
