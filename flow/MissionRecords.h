@@ -17,8 +17,8 @@ public:
     // The ship whose rules say when the mission is accomplished; it outlives this.
     void watch(const Navicella* ship);
 
-    // Once a play frame, after the ship's update: the frame the ship's last marker is served
-    // finishes the mission at this play time.
+    // Once a play frame, after the ship's update: the first frame whose facts say the last
+    // marker is served finishes the mission at this play time.
     void update(unsigned long playedSeconds);
 
     // The mission was finished after `playedSeconds` of play: counted and saved once (a
