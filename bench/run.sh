@@ -61,24 +61,38 @@ fi
 GAME_DIR="$BUILD/game"
 
 # A display of our own that stays up between its clients: without -noreset Xvfb resets when
-# the last client leaves, and a benchmark that connects during the reset finds no display. The
-# number is picked well above the low numbers that the window tests' servers take.
+# the last client leaves, and a benchmark that connects during the reset finds no display. As
+# for the tests' servers, KORVANE_X_DISPLAYS ("FIRST-LAST") gives the numbers it may take, so
+# that two runs on one machine never meet; unset, Xvfb takes the lowest free one. Xvfb writes
+# the number it took to the -displayfd file once it accepts clients.
 start_display() {
-  DISPLAY=":$((200 + RANDOM % 800))"
-  Xvfb "$DISPLAY" -noreset -screen 0 1280x1024x24 -nolisten tcp 2>"$OUT/xvfb.log" &
+  : >"$OUT/display"
+  Xvfb ${1:+"$1"} -displayfd 3 -noreset -screen 0 1280x1024x24 -nolisten tcp \
+    3>"$OUT/display" 2>"$OUT/xvfb.log" &
   XVFB_PID=$!
   for _ in $(seq 100); do
     kill -0 "$XVFB_PID" 2>/dev/null || return 1
-    xdpyinfo -display "$DISPLAY" >/dev/null 2>&1 && return 0
+    if [ -s "$OUT/display" ]; then
+      DISPLAY=":$(tr -dc '0-9' <"$OUT/display")"
+      xdpyinfo -display "$DISPLAY" >/dev/null 2>&1 && return 0
+    fi
     sleep 0.1
   done
   return 1
 }
-for attempt in 1 2 3 4 5; do
-  if start_display; then break; fi
+displays=("")
+if [ -n "${KORVANE_X_DISPLAYS:-}" ]; then
+  if [[ ! $KORVANE_X_DISPLAYS =~ ^([0-9]+)-([0-9]+)$ ]] || [ "${BASH_REMATCH[1]}" -gt "${BASH_REMATCH[2]}" ]; then
+    echo "KORVANE_X_DISPLAYS must read FIRST-LAST (such as 100-199), not '$KORVANE_X_DISPLAYS'" >&2
+    exit 1
+  fi
+  mapfile -t displays < <(seq -f ':%g' "${BASH_REMATCH[1]}" "${BASH_REMATCH[2]}")
+fi
+for wanted in "${displays[@]}"; do
+  if start_display "$wanted"; then break; fi
   kill "$XVFB_PID" 2>/dev/null || true; wait "$XVFB_PID" 2>/dev/null || true; XVFB_PID=""
-  if [ "$attempt" = 5 ]; then cat "$OUT/xvfb.log" >&2; exit 1; fi
 done
+if [ -z "$XVFB_PID" ]; then cat "$OUT/xvfb.log" >&2; exit 1; fi
 export DISPLAY
 # The software rasteriser the machines without a GPU draw with.
 export LIBGL_ALWAYS_SOFTWARE=1 GALLIUM_DRIVER=llvmpipe

@@ -16,8 +16,9 @@ constexpr int OUTSIDE_X = 1200, OUTSIDE_Y = 950;
 // Long enough for many frames, each of which would pull a grabbed pointer back.
 constexpr milliseconds POINTER_SETTLE(600);
 // D rolls the ship: unlike a pitch, a roll keeps the spinning marker circle edge-on behind
-// the ring, so only the ship's attitude moves the picture. Held this long it rolls well round.
-constexpr milliseconds STEERING_HOLD(700);
+// the ring, so only the ship's attitude moves the picture. It is held until the picture shows
+// the turn: how long that takes depends on how fast the machine draws, never on the game.
+constexpr milliseconds STEERING_DEADLINE(15000);
 // A turn of the ship moves the stars all over the picture; at rest only the engine flames
 // flicker, which may reach into any part of the sky once the ship has pitched round.
 constexpr double STEERED_CHANGE_MIN = 0.1;
@@ -72,8 +73,9 @@ TEST(DesktopWindow, KeyLetGoInAnotherWindowStopsSteeringOnceTheFocusIsBack)
 
     // D down in the game, the focus to the other window, D up there: the game never hears it.
     session.keyDown("d");
-    sleepFor(STEERING_HOLD);
-    const Image steering = session.shot("04-steering");
+    const Image steering = session.shotWhen(
+        "04-steering", [&](const Image& now) { return now.changedShare(rest, s::SCENE) > STEERED_CHANGE_MIN; },
+        STEERING_DEADLINE);
     EXPECT_GT(steering.changedShare(rest, s::SCENE), STEERED_CHANGE_MIN) << "D did not steer";
     session.focus(other);
     ASSERT_EQ(session.focusedWindow(), other);
@@ -92,9 +94,12 @@ TEST(DesktopWindow, KeyLetGoInAnotherWindowStopsSteeringOnceTheFocusIsBack)
     const Image later = session.shot("06-later");
     EXPECT_LT(later.changedShare(settled, s::SCENE), RESTING_CHANGE_MAX) << "D still steers";
 
-    // A fresh press of D steers at once.
-    session.holdKey("d", STEERING_HOLD);
-    const Image again = session.shot("07-d-again");
+    // A fresh press of D steers again.
+    session.keyDown("d");
+    const Image again = session.shotWhen(
+        "07-d-again", [&](const Image& now) { return now.changedShare(later, s::SCENE) > STEERED_CHANGE_MIN; },
+        STEERING_DEADLINE);
+    session.keyUp("d");
     EXPECT_GT(again.changedShare(later, s::SCENE), STEERED_CHANGE_MIN) << "a new D did not steer";
 
     session.requestClose();

@@ -1,4 +1,4 @@
-// Xvfb start-up through -displayfd, window lookup by title, capture and window requests via Xlib.
+// Xvfb start-up through -displayfd (on a display of the range KORVANE_X_DISPLAYS gives, if set), window lookup by title, capture and window requests via Xlib.
 #include "tests/window/XServer.h"
 
 #include <algorithm>
@@ -6,7 +6,10 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <poll.h>
 #include <unistd.h>
 
@@ -14,6 +17,27 @@ namespace window {
 namespace {
 
 constexpr auto XVFB_START_TIMEOUT = std::chrono::milliseconds(15000);
+
+// The display numbers this run's servers may take, from KORVANE_X_DISPLAYS ("FIRST-LAST", both
+// taken): two runs on one machine given ranges apart never meet. Unset, Xvfb picks.
+struct DisplayRange {
+    int first;
+    int last;
+};
+
+std::optional<DisplayRange> displayRange()
+{
+    const char* setting = std::getenv("KORVANE_X_DISPLAYS");
+    if (!setting || !*setting) return std::nullopt;
+    DisplayRange range{};
+    char end = 0;
+    if (std::sscanf(setting, "%d-%d%c", &range.first, &range.last, &end) != 2 || range.first < 0 ||
+        range.last < range.first) {
+        std::fprintf(stderr, "KORVANE_X_DISPLAYS must read FIRST-LAST (such as 100-199), not '%s'\n", setting);
+        std::abort();
+    }
+    return range;
+}
 constexpr auto POLL_INTERVAL = std::chrono::milliseconds(50);
 
 int ignoreXErrors(Display*, XErrorEvent*)
@@ -56,13 +80,31 @@ int countDescendants(Display* display, Window parent)
 
 XServer::XServer(const std::string& logPath)
 {
+    const std::optional<DisplayRange> range = displayRange();
+    if (!range) {
+        start("", logPath);
+        return;
+    }
+    for (int number = range->first; number <= range->last && !display; ++number) {
+        // Taken already: Xvfb would refuse it too, only later.
+        if (access(("/tmp/.X" + std::to_string(number) + "-lock").c_str(), F_OK) == 0) continue;
+        start(":" + std::to_string(number), logPath);
+    }
+}
+
+void XServer::start(const std::string& wanted, const std::string& logPath)
+{
+    server.reset();
     int fds[2];
     if (pipe(fds) != 0) return;
     Launch launch;
-    // -noreset: the server stays as it was when a client leaves (the dialog's connection
-    // closes before the game's window opens).
-    launch.argv = {"Xvfb", "-displayfd", std::to_string(fds[1]), "-noreset", "-nolisten", "tcp",
-                   "-screen", "0", "1280x1024x24"};
+    // Given no display, Xvfb takes the lowest free one; either way it writes the number it
+    // took to the pipe once it accepts clients. -noreset: the server stays as it was when a
+    // client leaves (the dialog's connection closes before the game's window opens).
+    launch.argv = {"Xvfb"};
+    if (!wanted.empty()) launch.argv.push_back(wanted);
+    launch.argv.insert(launch.argv.end(), {"-displayfd", std::to_string(fds[1]), "-noreset", "-nolisten", "tcp",
+                                           "-screen", "0", "1280x1024x24"});
     launch.stderrPath = logPath;
     launch.extraFd = fds[1];
     server = std::make_unique<Subprocess>(launch);
@@ -83,7 +125,10 @@ XServer::XServer(const std::string& logPath)
     }
     close(fds[0]);
     while (!number.empty() && (number.back() == '\n' || number.back() == ' ')) number.pop_back();
-    if (number.empty()) return;
+    if (number.empty()) {
+        server.reset();
+        return;
+    }
     displayName = ":" + number;
     XSetErrorHandler(ignoreXErrors);
     display = XOpenDisplay(displayName.c_str());

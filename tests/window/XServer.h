@@ -1,5 +1,6 @@
-// A private Xvfb for one test, started on a free display and left bare, as a kiosk's or a CI
-// machine's is: no window manager, and no atom made before the game makes its own.
+// A private Xvfb for one test, started on a free display (of the range KORVANE_X_DISPLAYS gives,
+// "FIRST-LAST", if set) and left bare, as a kiosk's or a CI machine's is: no window manager,
+// and no atom made before the game makes its own.
 #pragma once
 
 #include "tests/window/Image.h"
@@ -68,6 +69,10 @@ public:
     int xdotool(const std::vector<std::string>& args);
 
 private:
+    // Starts Xvfb on the wanted display (":N"), or the lowest free one if empty; display stays
+    // null if it did not come up.
+    void start(const std::string& wanted, const std::string& logPath);
+
     std::unique_ptr<Subprocess> server;
     Display* display = nullptr;
     std::string displayName;
