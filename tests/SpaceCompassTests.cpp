@@ -148,9 +148,8 @@ TEST_P(LabelEdgeTest, PlateStaysWholeOnScreen)
     EXPECT_LE(right, 1 + EPSILON);
     EXPECT_GE(top, -EPSILON);
     EXPECT_LE(bottom, 1 + EPSILON);
-    if (c.clampedSide == 1) EXPECT_NEAR(right, 1, EPSILON);
-    if (c.clampedSide == -1) EXPECT_NEAR(left, 0, EPSILON);
-    if (c.clampedSide == 2) EXPECT_NEAR(bottom, 1, EPSILON);
+    const float heldAt = c.clampedSide == 1 ? right : c.clampedSide == -1 ? left + 1 : bottom;
+    EXPECT_NEAR(heldAt, 1, EPSILON) << "the plate is not held against the edge";
 }
 
 INSTANTIATE_TEST_SUITE_P(Edges, LabelEdgeTest, ::testing::Values(
