@@ -54,10 +54,11 @@ bool SafeFileWrite::fail(const std::string& step)
 bool SafeFileWrite::write(const std::string& contents)
 {
     failure.clear();
-    // A temporary file left by a write that was killed is replaced; a link placed there is
-    // never followed.
+    // Whatever holds the temporary name (what a killed write left, a link to another file) is
+    // taken away, never written through: the new contents always go to a file of their own.
+    ::unlink(temporary.c_str());
     const int descriptor =
-        ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, NEW_FILE_MODE);
+        ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, NEW_FILE_MODE);
     if (descriptor < 0) return fail("cannot create");
     bool done = writeAll(descriptor, contents) || fail("cannot write");
     // Flushed before the rename, so that no crash can leave the new name on empty blocks.

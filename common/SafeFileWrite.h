@@ -7,7 +7,8 @@
 
 class SafeFileWrite {
 public:
-    // The file to replace; its folder must exist. The temporary file is `<path>.tmp`.
+    // The file to replace; its folder must exist. The temporary file is `<path>.tmp`, made
+    // anew for every write (two writers at once: one fails, neither breaks the file).
     explicit SafeFileWrite(std::string path);
 
     // True once the file holds exactly `contents`. False if it could not be written: the old

@@ -366,26 +366,48 @@ INSTANTIATE_TEST_SUITE_P(
                          return folder / "some.cfg";
                      },
                      "cannot rename"},
-        WriteFailure{"link_in_place_of_the_temporary_file",
+        WriteFailure{"folder_in_place_of_the_temporary_file",
                      [](const fs::path& folder) {
                          writeBytes(folder / "some.cfg", "old\n");
-                         fs::create_symlink("elsewhere", folder / "some.cfg.tmp");
+                         fs::create_directory(folder / "some.cfg.tmp");
+                         writeBytes(folder / "some.cfg.tmp" / "inside", "x");
                          return folder / "some.cfg";
                      },
                      "cannot create"}),
     [](const ::testing::TestParamInfo<WriteFailure>& info) { return info.param.name; });
 
-TEST_F(PlayerFileTest, TheSafeWriteReplacesTheFileAndALeftoverTemporaryOne)
+struct LeftOver {
+    const char* name;
+    // Puts something at the temporary file's name, beside a bystander file.
+    std::function<void(const fs::path& temporary, const fs::path& bystander)> make;
+};
+
+class SafeFileWriteLeftOverTest : public PlayerFileTest, public ::testing::WithParamInterface<LeftOver> {};
+
+TEST_P(SafeFileWriteLeftOverTest, ReplacesTheFileAndNeverWritesThroughWhatHoldsTheTemporaryName)
 {
     const fs::path target = scratch / "some.cfg";
+    const fs::path bystander = scratch / "bystander";
     writeBytes(target, "old\n");
-    // What a write killed half-way leaves behind.
-    writeBytes(target.string() + ".tmp", "half a fi");
+    writeBytes(bystander, "not the game's\n");
+    GetParam().make(target.string() + ".tmp", bystander);
     SafeFileWrite write(target.string());
     EXPECT_TRUE(write.write("new\n")) << write.reason();
     EXPECT_EQ(write.reason(), "");
     EXPECT_EQ(bytesOf(target), "new\n");
-    EXPECT_EQ(folderEntries(), std::vector<std::string>{"some.cfg"});
+    EXPECT_EQ(bytesOf(bystander), "not the game's\n");
+    EXPECT_EQ(folderEntries(), (std::vector<std::string>{"bystander", "some.cfg"}));
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    LeftOvers, SafeFileWriteLeftOverTest,
+    ::testing::Values(
+        // What a write killed half-way leaves behind.
+        LeftOver{"half_a_file", [](const fs::path& temporary, const fs::path&) { writeBytes(temporary, "half a fi"); }},
+        LeftOver{"link_to_another_file",
+                 [](const fs::path& temporary, const fs::path& bystander) { fs::create_symlink(bystander, temporary); }},
+        LeftOver{"second_name_of_another_file",
+                 [](const fs::path& temporary, const fs::path& bystander) { fs::create_hard_link(bystander, temporary); }}),
+    [](const ::testing::TestParamInfo<LeftOver>& info) { return info.param.name; });
 
 }  // namespace
