@@ -5,7 +5,8 @@
 # the icon's PNG renderings for menus that draw no SVG, and the software-centre listing.
 # Expects KORVANE_PACKAGE (the package's name), KORVANE_SOURCE_DIR, KORVANE_WORK_DIR (a scratch
 # folder of the build), KORVANE_VERSION, KORVANE_MAINTAINER, KORVANE_HOMEPAGE,
-# KORVANE_APPSTREAM_ID and KORVANE_ICON_SIZES; the game's package also sets
+# KORVANE_APPSTREAM_ID, KORVANE_ICON_SIZES and the install folders KORVANE_INSTALL_GAMES_DIR,
+# KORVANE_INSTALL_PROGRAM_DIR and KORVANE_INSTALL_DATA_DIR; the game's package also sets
 # KORVANE_GAME_FILES.
 # A scratch folder of this install's own: installs into other trees may run at the same time.
 string(SHA1 destination "$ENV{DESTDIR}${CMAKE_INSTALL_PREFIX}")
@@ -62,6 +63,9 @@ if(NOT KORVANE_GAME_FILES)
   return()
 endif()
 
+set(KORVANE_LAUNCHER ${CMAKE_INSTALL_PREFIX}/${KORVANE_INSTALL_GAMES_DIR}/korvane)
+set(KORVANE_PROGRAM ${CMAKE_INSTALL_PREFIX}/${KORVANE_INSTALL_PROGRAM_DIR}/korvane)
+set(KORVANE_DATA ${CMAKE_INSTALL_PREFIX}/${KORVANE_INSTALL_DATA_DIR})
 configure_file(${KORVANE_SOURCE_DIR}/app/package/korvane.6 ${work}/korvane.6 @ONLY)
 korvane_gzip(${work}/korvane.6 ${work}/korvane.6.gz)
 file(INSTALL ${work}/korvane.6.gz DESTINATION ${CMAKE_INSTALL_PREFIX}/share/man/man6)
