@@ -35,6 +35,14 @@ std::string toolOutput(const std::vector<std::string>& argv, const std::string& 
     return slurp(outputFile);
 }
 
+// The four bytes at the offset as a big-endian number, as PNG headers hold them.
+unsigned bigEndian32(const std::string& bytes, std::size_t at)
+{
+    unsigned value = 0;
+    for (std::size_t i = at; i < at + 4; ++i) value = value << 8 | static_cast<unsigned char>(bytes[i]);
+    return value;
+}
+
 // Every file under the folder with its size and modification time: what must not change.
 std::map<std::string, std::string> treeSnapshot(const std::string& folder)
 {
@@ -145,8 +153,8 @@ TEST_F(InstalledGame, ManualDesktopEntryAndListingPassDebiansChecks)
     EXPECT_EQ(toolOutput({"man", "-M", usr + "/share/man", "-w", "korvane"}, out + "/man-where.txt"),
               manual + "\n");
     const std::string warnings = toolOutput(
-        {"sh", "-c", "LC_ALL=C.UTF-8 MANROFFSEQ='' MANWIDTH=80 man --warnings -E UTF-8 -l -Tutf8 -Z \"$0\" >/dev/null",
-         manual},
+        {"sh", "-c", "LC_ALL=C.UTF-8 MANROFFSEQ='' MANWIDTH=80 man --warnings -E UTF-8 -l -Tutf8 -Z \"$0\" "
+                     ">/dev/null", manual},
         out + "/man-warnings.txt");
     EXPECT_EQ(warnings, "");
     const std::string page = toolOutput({"man", "-P", "cat", "-l", manual}, out + "/man.txt");
@@ -159,26 +167,24 @@ TEST_F(InstalledGame, ManualDesktopEntryAndListingPassDebiansChecks)
     for (const auto& entry : fs::directory_iterator(usr + "/share/metainfo")) listing = entry.path();
     EXPECT_EQ(listing.extension(), ".xml");
     EXPECT_NE(listing.filename().string().find(".metainfo.xml"), std::string::npos) << listing;
-    toolOutput({"appstreamcli", "validate", "--no-net", "--pedantic", listing.string()}, out + "/appstream.txt");
+    toolOutput({"appstreamcli", "validate", "--no-net", "--pedantic", listing.string()},
+               out + "/appstream.txt");
     const std::string metainfo = slurp(listing.string());
     EXPECT_NE(metainfo.find("<launchable type=\"desktop-id\">korvane.desktop</launchable>"), std::string::npos);
 
-    // Each PNG rendering is the size its folder names (the PNG header's width and height).
-    for (int size : {16, 32, 48, 64, 128, 256}) {
+    // Each PNG rendering is the size its folder names (the width and height of its header).
+    for (unsigned size : {16u, 32u, 48u, 64u, 128u, 256u}) {
         const std::string name = std::to_string(size) + "x" + std::to_string(size);
         const std::string png = slurp(usr + "/share/icons/hicolor/" + name + "/apps/korvane.png");
         ASSERT_GE(png.size(), 24u) << name;
         EXPECT_EQ(png.substr(1, 3), "PNG") << name;
-        auto field = [&png](std::size_t at) {
-            return (unsigned(static_cast<unsigned char>(png[at])) << 24) | (unsigned(static_cast<unsigned char>(png[at + 1])) << 16) |
-                   (unsigned(static_cast<unsigned char>(png[at + 2])) << 8) | unsigned(static_cast<unsigned char>(png[at + 3]));
-        };
-        EXPECT_EQ(field(16), unsigned(size)) << name;
-        EXPECT_EQ(field(20), unsigned(size)) << name;
+        EXPECT_EQ(bigEndian32(png, 16), size) << name;
+        EXPECT_EQ(bigEndian32(png, 20), size) << name;
     }
 
     // The changelog of the native package leads with the installed version.
-    const std::string changelog = toolOutput({"gzip", "-dc", usr + "/share/doc/korvane/changelog.gz"}, out + "/changelog.txt");
+    const std::string changelog =
+        toolOutput({"gzip", "-dc", usr + "/share/doc/korvane/changelog.gz"}, out + "/changelog.txt");
     EXPECT_EQ(changelog.substr(0, changelog.find('\n')),
               std::string("korvane (") + KORVANE_VERSION + ") unstable; urgency=medium");
     EXPECT_EQ(slurp(usr + "/share/doc/korvane/copyright").rfind(
@@ -195,10 +201,10 @@ TEST(DebianPackage, DependsOnRunTimePackagesAndHoldsTheWholeGame)
                 std::string(KORVANE_BUILD_DIR) + "/CPackConfig.cmake"},
                out + "/cpack.txt");
     std::map<std::string, std::string> debs;  // package name: file
-    for (const auto& entry : fs::directory_iterator(packages))
-        if (entry.path().extension() == ".deb")
-            debs[entry.path().filename().string().substr(0, entry.path().filename().string().find('_'))] =
-                entry.path().string();
+    for (const auto& entry : fs::directory_iterator(packages)) {
+        const std::string name = entry.path().filename().string();
+        if (entry.path().extension() == ".deb") debs[name.substr(0, name.find('_'))] = entry.path().string();
+    }
     ASSERT_EQ(debs.size(), 2u) << slurp(out + "/cpack.txt");
     ASSERT_EQ(debs.count("korvane"), 1u);
     ASSERT_EQ(debs.count("korvane-data"), 1u);
@@ -214,9 +220,10 @@ TEST(DebianPackage, DependsOnRunTimePackagesAndHoldsTheWholeGame)
     EXPECT_EQ(field(media, "Architecture"), "all\n");
     const std::string depends = field(game, "Depends");
     EXPECT_EQ(depends.find("-dev"), std::string::npos) << depends;
-    for (const std::string& package : {std::string("korvane-data (= ") + KORVANE_VERSION + ")", std::string("libogre1.12.10"),
-                                      std::string("libois-1.3.0v5"), std::string("libgl1-mesa-dri"),
-                                      std::string("fonts-dejavu-core")})
+    const std::string ownMedia = std::string("korvane-data (= ") + KORVANE_VERSION + ")";
+    for (const std::string& package :
+         {ownMedia, std::string("libogre1.12.10"), std::string("libois-1.3.0v5"),
+          std::string("libgl1-mesa-dri"), std::string("fonts-dejavu-core")})
         EXPECT_NE(depends.find(package), std::string::npos) << package << " in: " << depends;
     EXPECT_EQ(field(media, "Depends"), "\n");
     for (const std::string& deb : {game, media}) {
@@ -247,7 +254,8 @@ TEST(DebianPackage, DependsOnRunTimePackagesAndHoldsTheWholeGame)
     EXPECT_NE(contents.find("./usr/share/metainfo/"), std::string::npos);
 
     // The media package holds the media and its own papers, all under /usr/share, and no log.
-    const std::string mediaContents = toolOutput({"dpkg-deb", "--contents", media}, out + "/media-contents.txt");
+    const std::string mediaContents =
+        toolOutput({"dpkg-deb", "--contents", media}, out + "/media-contents.txt");
     for (const char* path : {"./usr/share/games/korvane/media/models/SFighter.mesh",
                              "./usr/share/games/korvane/media/scripts/Korvane.material",
                              "./usr/share/games/korvane/media/textures/",
