@@ -63,13 +63,14 @@ if(NOT KORVANE_GAME_FILES)
   return()
 endif()
 
-# The installed paths, each slash a place where the page may break a line (roff's "\:"), so
-# that an install tree in a deep folder renders without warnings too.
+# The installed paths, never hyphenated (roff's "\%"), each slash a place where the page may
+# break a line ("\:"), so that an install tree in a deep folder renders without warnings too.
 foreach(path LAUNCHER:${KORVANE_INSTALL_GAMES_DIR}/korvane PROGRAM:${KORVANE_INSTALL_PROGRAM_DIR}/korvane
         DATA:${KORVANE_INSTALL_DATA_DIR})
   string(REGEX MATCH "^[A-Z]+" name ${path})
   string(REGEX REPLACE "^[A-Z]+:" "${CMAKE_INSTALL_PREFIX}/" path ${path})
-  string(REPLACE "/" "/\\:" KORVANE_${name} ${path})
+  string(REPLACE "/" "/\\:" path ${path})
+  set(KORVANE_${name} "\\%${path}")
 endforeach()
 configure_file(${KORVANE_SOURCE_DIR}/app/package/korvane.6 ${work}/korvane.6 @ONLY)
 korvane_gzip(${work}/korvane.6 ${work}/korvane.6.gz)
