@@ -11,7 +11,7 @@ PACKAGE_PACKAGES=(dpkg-dev file git librsvg2-bin)
 # What the tests and the benchmarks add (the package's own tests need PACKAGE_PACKAGES too, and
 # check the packages with Debian's own tools: lintian, appstreamcli, desktop-file-validate, man).
 TEST_PACKAGES=(googletest libgtest-dev libbenchmark-dev xvfb xdotool x11-utils x11-apps
-  imagemagick lintian appstream desktop-file-utils man-db)
+  imagemagick lintian appstream desktop-file-utils man-db ccache)
 
 # Installs the packages of the list that are missing. With a log file as first argument
 # (install_missing --log FILE pkg...), apt's own output goes there instead of the terminal.
@@ -57,16 +57,33 @@ build_game_quietly() {
   fi
 }
 
+# The test builds compile through ccache when it is there: its cache, in the user's cache folder,
+# is kept from one run to the next on this machine, so a later run (in this clone or in a fresh
+# one at the same place) compiles only what changed. Paths below the clone are hashed relative
+# to it, and the build folder is left out of the hash. Set in the build's own settings, so any
+# later build of that folder (a test's, a developer's) goes through it too.
+compiler_cache_option() {
+  if command -v ccache >/dev/null 2>&1; then
+    echo "-DCMAKE_CXX_COMPILER_LAUNCHER=env;CCACHE_BASEDIR=$PWD;CCACHE_NOHASHDIR=1;ccache"
+  else
+    echo "-UCMAKE_CXX_COMPILER_LAUNCHER"
+  fi
+}
+
 # The game, its tests and its benchmarks into build/, with the compiler's output shown.
 build_all() {
-  cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=ON >/dev/null
+  local cache
+  cache=$(compiler_cache_option)
+  cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=ON "$cache" >/dev/null
   cmake --build build -j "$(nproc)"
 }
 
 # The same game and tests with the sanitizers (the root CMake's KORVANE_SANITIZE), in build-asan.
 build_sanitized() {
+  local cache
+  cache=$(compiler_cache_option)
   cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=ON -DKORVANE_SANITIZE=ON \
-    >/dev/null
+    "$cache" >/dev/null
   # The media tool is a build step, not under test here (the normal build runs its tests), and
   # the engine trips two checks in it: its PNG encoder frees a malloc'd block with delete[],
   # and submeshes of manual meshes that were never loaded are not freed when the mesh goes.
