@@ -3,6 +3,8 @@
 // from outside leaves it waiting for ever. Its realisation of the top-level shell is taken
 // over here, the one moment its window exists and can be given what it lacks: the close
 // request among its protocols, and a handler that ends it as its Cancel button does.
+#include "app/WindowSystem.h"
+
 #include <X11/Intrinsic.h>
 #include <X11/Xutil.h>
 
@@ -32,7 +34,7 @@ extern "C" void XtRealizeWidget(Widget widget)
     realize(widget);
     if (XtParent(widget) || !XtIsRealized(widget)) return;  // only top-level shells
     Display* display = XtDisplay(widget);
-    closeRequestAtom = XInternAtom(display, "WM_DELETE_WINDOW", False);
+    closeRequestAtom = XInternAtom(display, CLOSE_REQUEST_ATOM, False);
     XSetWMProtocols(display, XtWindow(widget), &closeRequestAtom, 1);
     // Client messages are not selected by any mask: the handler asks for them as non-maskable.
     XtAddEventHandler(widget, StructureNotifyMask, True, closeAsCancel, nullptr);

@@ -6,7 +6,6 @@
 #include <X11/Xlib.h>
 
 namespace {
-constexpr const char* CLOSE_REQUEST_ATOM = "WM_DELETE_WINDOW";
 
 Display* openDisplay()
 {

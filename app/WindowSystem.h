@@ -3,6 +3,9 @@
 
 #include <OgrePrerequisites.h>
 
+// The atom a close request (a window manager's close button) names.
+constexpr const char* CLOSE_REQUEST_ATOM = "WM_DELETE_WINDOW";
+
 struct ScreenSize {
     int width;
     int height;

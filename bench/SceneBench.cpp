@@ -103,9 +103,9 @@ std::string partOf(const Ogre::MovableObject* object)
 {
     const std::string& name = object->getName();
     if (object->getMovableType() == "ParticleSystem") return "particles";
-    if (name == "background") return "backdrop";
+    if (name == scene::BACKDROP_ENTITY) return "backdrop";
     if (name == "AnelloEntity") return "ring";
-    if (name == "stargate1" || name == "stargate2" || name == "portale") return "gates";
+    if (name == scene::STARGATE1_ENTITY || name == scene::STARGATE2_ENTITY || name == scene::PORTAL_ENTITY) return "gates";
     if (name.rfind(scene::MARKER_ENTITY_PREFIX, 0) == 0) return "markers";
     if (isOneOf(object->getQueryFlags(), {KIND_CRATE, KIND_TURBO, KIND_SLOWMOTION, KIND_PIG,
                                           KIND_INVERTED, KIND_INVISIBLE})) {
@@ -275,7 +275,7 @@ public:
         ship->modeChanged = false;
         ship->speed = 0;
         ship->pickupDelay = -1;
-        const Ogre::Vector3 crate = sceneMgr->getSceneNode("cassa0")->_getDerivedPosition();
+        const Ogre::Vector3 crate = sceneMgr->getSceneNode(scene::crateNode(0))->_getDerivedPosition();
         ship->shipNode->setPosition(crate + Ogre::Vector3(0, 0, PICKUP_DISTANCE_UNITS));
         mouse.hold(OIS::MB_Left);
     }

@@ -109,6 +109,25 @@ constexpr const char* SPARK_PARTICLE_MATERIAL = "Korvane/Spark";
 constexpr const char* SCREEN_PANEL_MATERIAL = "Korvane/ScreenPanel";
 constexpr const char* SCREEN_RULE_MATERIAL = "Korvane/ScreenRule";
 
+// The textures the media tool paints, which the scripts and the meshes name; the build reads
+// this list (and the meshes above) for what the tool makes.
+constexpr const char* CRATE_TEXTURE = "crate_planks.dds";
+constexpr const char* HULL_TEXTURE = "hull_panels.dds";
+constexpr const char* METAL_TEXTURE = "metal_sheen.dds";
+constexpr const char* PIG_SKIN_TEXTURE = "pig_skin.dds";
+constexpr const char* STAR_TEXTURE = "star_tile.dds";
+constexpr const char* PORTAL_TEXTURE = "portal_swirl.dds";
+constexpr const char* FLARE_TEXTURE = "flare.dds";
+constexpr const char* FLAME_TEXTURE = "flame.dds";
+constexpr const char* SPARK_TEXTURE = "spark.dds";
+constexpr const char* SCREEN_PANEL_TEXTURE = "screen_panel.dds";
+constexpr const char* MARKER_PULSE_TEXTURE = "marker_pulse.dds";
+constexpr const char* MARKER_BANDS_TEXTURE = "marker_bands.dds";
+constexpr const char* MESSAGE_BACKING_TEXTURE = "message_backing.dds";
+constexpr std::array<const char*, 13> TEXTURES = {CRATE_TEXTURE, HULL_TEXTURE, METAL_TEXTURE,
+    PIG_SKIN_TEXTURE, STAR_TEXTURE, PORTAL_TEXTURE, FLARE_TEXTURE, FLAME_TEXTURE, SPARK_TEXTURE,
+    SCREEN_PANEL_TEXTURE, MARKER_PULSE_TEXTURE, MARKER_BANDS_TEXTURE, MESSAGE_BACKING_TEXTURE};
+
 // TrueType fonts of the overlays.
 constexpr const char* TITLE_FONT = "KorvaneTitle";
 constexpr const char* TEXT_FONT = "KorvaneText";

@@ -55,9 +55,9 @@ void requireWholeTexture(const std::string& texture, const std::string& group, c
                         "requireWholeTextures");
         }
         // The checked pixels become the texture itself, which the material (that has usually
-        // declared it already, with the settings it wants) then finds made: reading and decoding
-        // every file a second time cost the start-up several milliseconds (the star tile alone is
-        // over five megabytes). Without a renderer (the rules' own tests) there is nothing to make.
+        // declared it already, with the settings it wants) then finds made: the start-up reads and
+        // decodes every file once, not twice. Without a renderer (the rules' own tests) there is
+        // nothing to make.
         if (!Ogre::Root::getSingleton().getRenderSystem()) return;
         Ogre::TextureManager& textures = Ogre::TextureManager::getSingleton();
         const Ogre::TexturePtr declared = textures.getByName(texture, group);

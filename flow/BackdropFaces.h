@@ -1,7 +1,6 @@
 // Shows only the backdrop's faces the camera can see. The sky fills the screen, so what it costs
 // beyond its pixels is geometry: the renderer shades, clips and throws away the faces behind the
-// camera on its one main thread, every frame, which costs a sky-only frame nearly as much again
-// as the faces it shows. The faces' bounds are tested against the view just before each frame
+// camera on its one main thread, every frame, nearly as much work as the faces it shows. The faces' bounds are tested against the view just before each frame
 // the camera draws (the title, play, the finale and the unseen warm-up alike).
 #pragma once
 

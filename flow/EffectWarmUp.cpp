@@ -5,8 +5,8 @@
 // next frame's input, like any slow frame, instead of inside a frame that has read its clock
 // and is about to take an Enter (which would shorten Enter's lockout by that time).
 // The copies are drawn from the finale's vantage point: the finale's first frame shows the
-// whole course from there, and what it meets for the first time in that view (not the portal
-// or the fireworks) cost that frame more than any effect did.
+// whole course from there, and the drawing states of that view, more than the portal's or the
+// fireworks', are what the renderer would otherwise build during that frame.
 #include "flow/EffectWarmUp.h"
 
 #include "common/CheckedMedia.h"

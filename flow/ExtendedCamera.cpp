@@ -1,6 +1,8 @@
 // Two nodes under the root: the eye auto-tracks the aim, and both glide toward their goals.
 #include "flow/ExtendedCamera.h"
 
+#include "common/SceneNames.h"
+
 #include <OgreCamera.h>
 #include <OgreSceneManager.h>
 #include <OgreSceneNode.h>
@@ -11,12 +13,11 @@ constexpr float FOLLOW_FRACTION = 0.09f;
 // A handed-in camera sits this far behind the eye node along its local +Z, away from the aim
 // point.
 const Ogre::Vector3 CAMERA_BEHIND_EYE_OFFSET(0, 0, 80);
+}  // namespace
+
 // This engine keeps a camera's own position relative to its node only through a deprecated
 // call, so that position is a lens node between the camera and the node that carries it: the
 // view is the same, and the camera keeps its own position wherever it is hung.
-constexpr const char* LENS_SUFFIX = "_lens";
-}  // namespace
-
 Ogre::Vector3 ExtendedCamera::ownPosition(const Ogre::Camera& camera)
 {
     return camera.getParentSceneNode()->getPosition();
@@ -24,7 +25,7 @@ Ogre::Vector3 ExtendedCamera::ownPosition(const Ogre::Camera& camera)
 
 void ExtendedCamera::hang(Ogre::Camera* camera, Ogre::SceneNode* carrier, const Ogre::Vector3& ownPosition)
 {
-    const std::string lensName = carrier->getName() + LENS_SUFFIX;
+    const std::string lensName = carrier->getName() + scene::CAMERA_LENS_SUFFIX;
     Ogre::SceneNode* lens = nullptr;
     for (Ogre::Node* child : carrier->getChildren()) {
         if (child->getName() == lensName) lens = static_cast<Ogre::SceneNode*>(child);
@@ -40,7 +41,7 @@ ExtendedCamera::ExtendedCamera(std::string name, Ogre::SceneManager* sceneMgr, O
 {
     Ogre::SceneNode* root = sceneMgr->getRootSceneNode();
     eyeNode = root->createChildSceneNode(this->name, Ogre::Vector3::ZERO, Ogre::Quaternion::IDENTITY);
-    aimNode = root->createChildSceneNode(this->name + "_target", Ogre::Vector3::ZERO,
+    aimNode = root->createChildSceneNode(this->name + scene::CHASE_AIM_SUFFIX, Ogre::Vector3::ZERO,
                                          Ogre::Quaternion::IDENTITY);
     eyeNode->setAutoTracking(true, aimNode, Ogre::Vector3::NEGATIVE_UNIT_Z, Ogre::Vector3::ZERO);
     // Yawing about the world's Y axis keeps the view from ever rolling.

@@ -15,7 +15,6 @@
 #include <OgreSceneNode.h>
 
 namespace {
-constexpr const char* VICTORY_EFFECT = "vittoria";
 const Ogre::Vector3 VICTORY_SPOT(800, 1200, -400);
 constexpr float VICTORY_SCALE = 5.0f;
 }  // namespace
@@ -49,7 +48,7 @@ void PFrameListener::setUpFinale(Ogre::AnimationState* finale)
 
     Ogre::SceneNode* victoryNode =
         root->createChildSceneNode(VICTORY_SPOT, Ogre::Quaternion::IDENTITY);
-    victoryNode->attachObject(createParticleSystem(sceneMgr, VICTORY_EFFECT, media::VICTORY_TEMPLATE));
+    victoryNode->attachObject(createParticleSystem(sceneMgr, scene::VICTORY_EFFECT, media::VICTORY_TEMPLATE));
     victoryNode->scale(VICTORY_SCALE, VICTORY_SCALE, VICTORY_SCALE);
 
     finale->setEnabled(true);

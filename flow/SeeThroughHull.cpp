@@ -2,6 +2,7 @@
 #include "flow/SeeThroughHull.h"
 
 #include "common/NodePosition.h"
+#include "ship/ShipTuning.h"
 
 #include <OgreCamera.h>
 #include <OgreEntity.h>
@@ -14,7 +15,7 @@
 
 namespace {
 // Only what the player is about to reach matters: a little beyond the delivery range.
-constexpr float JUST_AHEAD_UNITS = 1500.0f;
+constexpr float JUST_AHEAD_UNITS = 1.5f * ship::DELIVERY_RANGE_UNITS;
 constexpr float SEE_THROUGH_ALPHA = 0.3f;
 constexpr const char* SEE_THROUGH_SUFFIX = "/SeeThrough";
 

@@ -26,7 +26,7 @@ namespace {
 constexpr float EDGE_RIM_SHARE = 0.88f;
 // From the rim inwards, relative screen units between the pips; the label clears the last one.
 constexpr float PIP_SPACING = 0.03f;
-constexpr float PIP_ROW_LENGTH = 3 * PIP_SPACING;
+constexpr float PIP_ROW_LENGTH = media::COMPASS_PIP_ELEMENTS.size() * PIP_SPACING;
 constexpr float LABEL_GAP = 0.006f;
 // Borders of a lit cue, twice the resting ones of the overlay script: the cue reads by shape
 // as well as colour.
@@ -74,12 +74,12 @@ void InstrumentText::write(const std::string& text)
 SpaceCompass::SpaceCompass()
     : ship(nullptr), camera(nullptr), overlay(findOverlay(media::INSTRUMENT_OVERLAY)),
       bracket(static_cast<Ogre::BorderPanelOverlayElement*>(element(media::COMPASS_BRACKET_ELEMENT))),
-      pips{element(media::COMPASS_PIP_ELEMENTS[0]), element(media::COMPASS_PIP_ELEMENTS[1]),
-           element(media::COMPASS_PIP_ELEMENTS[2])},
+      pips(),
       labelPlate(element(media::COMPASS_LABEL_PLATE_ELEMENT)), label{element(media::COMPASS_LABEL_ELEMENT), ""},
       aim(static_cast<Ogre::BorderPanelOverlayElement*>(element(media::AIM_ELEMENT))),
       mode{element(media::MODE_ELEMENT), ""}, markers{element(media::MARKERS_ELEMENT), ""}
 {
+    for (std::size_t i = 0; i < pips.size(); ++i) pips[i] = element(media::COMPASS_PIP_ELEMENTS[i]);
 }
 
 void SpaceCompass::watch(Navicella* ship, Ogre::Camera* camera)
@@ -160,8 +160,9 @@ void SpaceCompass::showTarget(const ScreenPlacement& spot, const std::string& te
     // From the rim toward the screen's centre.
     Ogre::Vector2 inward(0.5f - spot.left, 0.5f - spot.top);
     inward.normalise();
-    for (int i = 0; i < 3; ++i) {
-        centreOn(pips[i], spot.left + inward.x * PIP_SPACING * i, spot.top + inward.y * PIP_SPACING * i);
+    for (std::size_t i = 0; i < pips.size(); ++i) {
+        const float step = PIP_SPACING * static_cast<float>(i);
+        centreOn(pips[i], spot.left + inward.x * step, spot.top + inward.y * step);
     }
     // Beyond the last pip, the plate's near side toward it, whichever way the pips point.
     const float centreLeft = spot.left + inward.x * (PIP_ROW_LENGTH + labelPlate->getWidth() / 2);

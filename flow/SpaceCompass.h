@@ -6,9 +6,12 @@
 
 #include "flow/SeeThroughHull.h"
 
+#include "common/MediaNames.h"
+
 #include <OgrePrerequisites.h>
 #include <OgreVector.h>
 
+#include <array>
 #include <string>
 
 namespace Ogre {
@@ -62,7 +65,7 @@ private:
     Ogre::Camera* camera;
     Ogre::Overlay* overlay;
     Ogre::BorderPanelOverlayElement* bracket;
-    Ogre::OverlayElement* pips[3];
+    std::array<Ogre::OverlayElement*, media::COMPASS_PIP_ELEMENTS.size()> pips;
     Ogre::OverlayElement* labelPlate;
     InstrumentText label;
     Ogre::BorderPanelOverlayElement* aim;

@@ -3,6 +3,8 @@
 // the screen panel. Everything is seeded, so every build paints the same pixels.
 #include "GameTextures.h"
 
+#include "common/MediaNames.h"
+
 #include <OgreMath.h>
 
 #include <algorithm>
@@ -348,19 +350,19 @@ ColourValue nebulaAt(const Ogre::Vector3& direction)
 std::vector<std::pair<std::string, TextureBuilder>> all()
 {
     std::vector<std::pair<std::string, TextureBuilder>> list;
-    list.emplace_back("crate_planks.dds", crate());
-    list.emplace_back("hull_panels.dds", hull());
-    list.emplace_back("metal_sheen.dds", sheen());
-    list.emplace_back("pig_skin.dds", pigSkin());
-    list.emplace_back("star_tile.dds", starTile());
-    list.emplace_back("portal_swirl.dds", swirl());
-    list.emplace_back("flare.dds", sprite(1.6f, 0.0f, 71));
-    list.emplace_back("flame.dds", sprite(1.2f, 0.5f, 73));
-    list.emplace_back("spark.dds", spark());
-    list.emplace_back("screen_panel.dds", screenPanel());
-    list.emplace_back("marker_pulse.dds", markerPulse());
-    list.emplace_back("marker_bands.dds", markerBands());
-    list.emplace_back("message_backing.dds", messageBacking());
+    list.emplace_back(CRATE_TEXTURE, crate());
+    list.emplace_back(HULL_TEXTURE, hull());
+    list.emplace_back(METAL_TEXTURE, sheen());
+    list.emplace_back(PIG_SKIN_TEXTURE, pigSkin());
+    list.emplace_back(STAR_TEXTURE, starTile());
+    list.emplace_back(PORTAL_TEXTURE, swirl());
+    list.emplace_back(FLARE_TEXTURE, sprite(1.6f, 0.0f, 71));
+    list.emplace_back(FLAME_TEXTURE, sprite(1.2f, 0.5f, 73));
+    list.emplace_back(SPARK_TEXTURE, spark());
+    list.emplace_back(SCREEN_PANEL_TEXTURE, screenPanel());
+    list.emplace_back(MARKER_PULSE_TEXTURE, markerPulse());
+    list.emplace_back(MARKER_BANDS_TEXTURE, markerBands());
+    list.emplace_back(MESSAGE_BACKING_TEXTURE, messageBacking());
     return list;
 }
 

@@ -1,6 +1,8 @@
 // Building the ship's branch of the scene graph, its effects and queries, and the two presets.
 #include "ship/Navicella.h"
 
+#include "ship/FlightPresets.h"
+#include "ship/ShipNames.h"
 #include "ship/ShipTuning.h"
 #include "common/CheckedMedia.h"
 #include "common/MediaNames.h"
@@ -12,21 +14,6 @@
 #include <OgreSceneNode.h>
 
 using namespace ship;
-
-namespace {
-void applyPreset(Navicella& ship, const FlightValues& values)
-{
-    ship.speedStep = values.speedStep;
-    ship.maxSpeed = values.maxSpeed;
-    ship.drag = values.drag;
-    ship.brakeStep = values.brakeStep;
-    ship.pitchRate = values.pitchRate;
-    ship.rollRate = values.rollRate;
-    ship.yawRate = values.yawRate;
-    ship.verticalSpeed = values.verticalSpeed;
-    ship.maxReverseSpeed = values.maxReverseSpeed;
-}
-}  // namespace
 
 Navicella::Navicella(std::string name, Ogre::SceneManager* sceneMgr, bool* markerFlags)
     : name(std::move(name)), mouseState(), speed(0), speedStep(0), maxSpeed(0), drag(0),
@@ -49,9 +36,9 @@ Navicella::Navicella(std::string name, Ogre::SceneManager* sceneMgr, bool* marke
 
     shipNode = sceneMgr->getRootSceneNode()->createChildSceneNode(
         scene::SHIP_NODE, Ogre::Vector3::ZERO, Ogre::Quaternion::IDENTITY);
-    sightNode = shipNode->createChildSceneNode(this->name + "_sight", SIGHT_OFFSET,
+    sightNode = shipNode->createChildSceneNode(this->name + SIGHT_NODE_SUFFIX, SIGHT_OFFSET,
                                                Ogre::Quaternion::IDENTITY);
-    cameraNode = shipNode->createChildSceneNode(this->name + "_camera", CAMERA_NODE_OFFSET,
+    cameraNode = shipNode->createChildSceneNode(this->name + CAMERA_NODE_SUFFIX, CAMERA_NODE_OFFSET,
                                                 Ogre::Quaternion::IDENTITY);
 
     pigNode = shipNode->createChildSceneNode(PIG_NODE, Ogre::Vector3::ZERO,

@@ -58,7 +58,7 @@ CompassTarget Navicella::compassTarget()
     if (carryingCrate()) {
         // The flags, not the colour: a marker just served is still red while the crate goes in.
         for (int i = 0; i < MARKER_COUNT; ++i) {
-            if (markerFlags[i]) consider(sceneMgr->getSceneNode(std::to_string(i)), true, nullptr);
+            if (markerFlags[i]) consider(sceneMgr->getSceneNode(scene::markerNode(i)), true, nullptr);
         }
     } else {
         // Crates and malus boxes alike: the compass must not tell them apart. A box being

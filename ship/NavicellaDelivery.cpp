@@ -18,12 +18,6 @@
 
 using namespace ship;
 
-namespace {
-constexpr int FLAG_GROUPS = 4;
-constexpr int FLAGS_PER_GROUP = 6;
-static_assert(FLAG_GROUPS * FLAGS_PER_GROUP == MARKER_COUNT, "every marker flag is tested");
-}  // namespace
-
 const std::vector<MarkerSighting>& Navicella::openMarkersAhead()
 {
     // Both users come after the ship's last move of the frame: the delivery attempt and the
@@ -97,11 +91,5 @@ bool Navicella::animateDelivery()
 
 void Navicella::checkMissionComplete()
 {
-    bool anyOpen = false;
-    for (int group = 0; group < FLAG_GROUPS; ++group) {
-        for (int i = 0; i < FLAGS_PER_GROUP; ++i) {
-            if (markerFlags[group * FLAGS_PER_GROUP + i]) anyOpen = true;
-        }
-    }
-    if (!anyOpen) missionAccomplished = true;
+    if (openMarkerCount() == 0) missionAccomplished = true;
 }

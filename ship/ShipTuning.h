@@ -1,5 +1,6 @@
-// The ship's tuning: the flight presets of both modes, the malus values, and the names of
-// what the ship builds. Speeds in units per second, rates in radians per second, steps per frame.
+// The ship's tuning: the flight presets of both modes, the malus values, the timers and the
+// places of what the ship carries. Speeds in units per second, rates in radians per second,
+// steps per frame.
 #pragma once
 
 #include "common/EngineMounts.h"
@@ -8,20 +9,8 @@
 
 namespace ship {
 
-struct FlightValues {
-    int speedStep;
-    int maxSpeed;
-    int drag;
-    int brakeStep;
-    int pitchRate;
-    int rollRate;
-    int yawRate;
-    int verticalSpeed;
-    int maxReverseSpeed;
-};
-
-constexpr FlightValues NAVIGATOR_PRESET = {10, 1200, 0, 20, 2, 2, 2, 200, 200};
-constexpr FlightValues PRECISION_PRESET = {50, 100, 30, 20, 2, 2, 2, 200, 100};
+// The two modes' flight presets are in ship/FlightPresets.h, beside the ship's fields they set.
+// Not part of a preset: the reverse thrust step, in units per second per frame.
 constexpr int REVERSE_STEP = 10;
 
 constexpr int PICKUP_RADIUS_UNITS = 300;
@@ -46,12 +35,52 @@ struct MalusValues {
 };
 
 // Inline, so that every file that points at them points at the same object.
-inline constexpr MalusValues TURBO_VALUES = {2000, 600, 4, 400, 300, 4, 400};
+inline constexpr MalusValues TURBO_VALUES = {
+    .navigatorMaxSpeed = 2000,
+    .navigatorMaxReverseSpeed = 600,
+    .navigatorRate = 4,
+    .precisionMaxSpeed = 400,
+    .precisionMaxReverseSpeed = 300,
+    .precisionYawRate = 4,
+    .precisionVerticalSpeed = 400,
+};
 // Negative rates are the whole of the drunk malus: every steering key turns the other way.
-inline constexpr MalusValues DRUNK_VALUES = {1200, 200, -2, 100, 100, -2, 200};
-inline constexpr MalusValues PIG_VALUES = {1200, 200, 2, 100, 100, 2, 200};
-inline constexpr MalusValues POWER_LOSS_VALUES = {400, 100, 1, 50, 50, 1, 50};
-inline constexpr MalusValues BLINDNESS_VALUES = {1200, 200, 2, 100, 100, 2, 200};
+inline constexpr MalusValues DRUNK_VALUES = {
+    .navigatorMaxSpeed = 1200,
+    .navigatorMaxReverseSpeed = 200,
+    .navigatorRate = -2,
+    .precisionMaxSpeed = 100,
+    .precisionMaxReverseSpeed = 100,
+    .precisionYawRate = -2,
+    .precisionVerticalSpeed = 200,
+};
+inline constexpr MalusValues PIG_VALUES = {
+    .navigatorMaxSpeed = 1200,
+    .navigatorMaxReverseSpeed = 200,
+    .navigatorRate = 2,
+    .precisionMaxSpeed = 100,
+    .precisionMaxReverseSpeed = 100,
+    .precisionYawRate = 2,
+    .precisionVerticalSpeed = 200,
+};
+inline constexpr MalusValues POWER_LOSS_VALUES = {
+    .navigatorMaxSpeed = 400,
+    .navigatorMaxReverseSpeed = 100,
+    .navigatorRate = 1,
+    .precisionMaxSpeed = 50,
+    .precisionMaxReverseSpeed = 50,
+    .precisionYawRate = 1,
+    .precisionVerticalSpeed = 50,
+};
+inline constexpr MalusValues BLINDNESS_VALUES = {
+    .navigatorMaxSpeed = 1200,
+    .navigatorMaxReverseSpeed = 200,
+    .navigatorRate = 2,
+    .precisionMaxSpeed = 100,
+    .precisionMaxReverseSpeed = 100,
+    .precisionYawRate = 2,
+    .precisionVerticalSpeed = 200,
+};
 
 // Blindness rolls the ship over about its nose, and it stays rolled when the malus ends.
 constexpr float BLINDNESS_ROLL_DEGREES = 180.0f;
@@ -94,17 +123,5 @@ inline Ogre::Vector3 trailPosition(int side, int trail)
     return Ogre::Vector3(side * hull::ENGINE_SIDE_X_UNITS, hull::ENGINE_HEIGHT_Y_UNITS,
                          hull::ENGINE_NOZZLE_Z_UNITS - TRAIL_BEHIND_NOZZLE_UNITS[trail]);
 }
-
-constexpr const char* PIG_NODE = "maiale";
-constexpr const char* PIG_ENTITY = "PigEntity";
-constexpr const char* GHOST_CRATE_ENTITY = "Cassa_Fantasma";
-constexpr const char* GHOST_FIRE = "cassa";
-constexpr const char* PICK_FIRE = "cassa2";
-constexpr const char* TRAILS_SX[TRAILS_PER_SIDE] = {"motoresx1", "motoresx2", "motoresx3",
-                                                    "motoresx4"};
-constexpr const char* TRAILS_DX[TRAILS_PER_SIDE] = {"motoredx1", "motoredx2", "motoredx3",
-                                                    "motoredx4"};
-constexpr const char* TURBO_SX = "turbosx";
-constexpr const char* TURBO_DX = "turbodx";
 
 }  // namespace ship

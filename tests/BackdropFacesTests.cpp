@@ -3,6 +3,7 @@
 #include "tests/HeadlessEngine.h"
 
 #include "common/MediaNames.h"
+#include "common/SceneNames.h"
 #include "flow/BackdropFaces.h"
 
 #include <OgreCamera.h>
@@ -19,7 +20,6 @@
 #include <string>
 
 namespace {
-constexpr const char* BACKDROP_ENTITY = "background";
 // The game's window and the engine's default field of view.
 constexpr float ASPECT = 4.0f / 3.0f;
 
@@ -43,7 +43,7 @@ class BackdropFacesTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        backdrop = world.sceneMgr()->getEntity(BACKDROP_ENTITY);
+        backdrop = world.sceneMgr()->getEntity(scene::BACKDROP_ENTITY);
         viewer = world.sceneMgr()->createCamera("BackdropFacesTest/Viewer");
         viewer->setNearClipDistance(2);
         viewer->setAspectRatio(ASPECT);

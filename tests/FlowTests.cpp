@@ -8,6 +8,7 @@
 #include "ship/ShipTuning.h"
 #include "common/Hud.h"
 #include "common/MediaNames.h"
+#include "common/SceneNames.h"
 
 #include <OgreCamera.h>
 #include <OgreOverlay.h>
@@ -24,7 +25,7 @@ class FlowTest : public ::testing::Test {
 protected:
     FlowTest() : listener(world.startListener()) {}
 
-    Ogre::Quaternion stargateTurn() { return world.sceneMgr()->getSceneNode("Stargate")->getOrientation(); }
+    Ogre::Quaternion stargateTurn() { return world.sceneMgr()->getSceneNode(scene::STARGATE_NODE)->getOrientation(); }
 
     // Holds Enter for as many frames as it takes to reach play, then lets go.
     void enterPlay()
@@ -131,11 +132,11 @@ TEST(FlowEscTest, EscEndsTheLoopFromEveryScreenAfterTheFrameCompletes)
         reachScreen(world, listener, c.screen);
         if (HasFatalFailure()) return;
         world.keyboard.holdOnly({OIS::KC_ESCAPE});
-        const Ogre::Quaternion before = world.sceneMgr()->getSceneNode("Stargate")->getOrientation();
+        const Ogre::Quaternion before = world.sceneMgr()->getSceneNode(scene::STARGATE_NODE)->getOrientation();
         EXPECT_FALSE(world.frame(0.5f));
         EXPECT_FALSE(listener.keepRunning);
         // In play the rest of the frame still ran: the stargate turned.
-        const bool turned = !world.sceneMgr()->getSceneNode("Stargate")->getOrientation().equals(before, Ogre::Radian(1e-6f));
+        const bool turned = !world.sceneMgr()->getSceneNode(scene::STARGATE_NODE)->getOrientation().equals(before, Ogre::Radian(1e-6f));
         EXPECT_EQ(turned, c.screen == SCREEN_PLAY);
     }
 }

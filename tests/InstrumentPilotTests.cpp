@@ -88,7 +88,7 @@ TEST_F(InstrumentPilotTest, FindsABoxPicksItUpAndDeliversToAMarker)
     // Behind the ring, facing away from it; one crate off to the side above.
     ship.shipNode->setPosition(0, 0, -3000);
     ship.shipNode->setOrientation(Ogre::Quaternion(Ogre::Degree(180), Ogre::Vector3::UNIT_Y));
-    node("cassa3")->setPosition(1500, 400, -2000);
+    node(scene::crateNode(3))->setPosition(1500, 400, -2000);
     ship.pilotMode = ship::NAVIGATOR_MODE;
     world.keyboard.hold(OIS::KC_SPACE);
     ASSERT_TRUE(world.frame(FRAME));

@@ -73,7 +73,7 @@ TEST_P(FinaleTest, RunsItsTenSecondsOnceThenEndsTheLoop)
 
     leaveOnlyMarkerOpen(5);
     ship.shipNode->setPosition(SHIP_SPOT);
-    placeNearShip("cassa3");
+    placeNearShip(scene::crateNode(3));
     world.mouse.hold(OIS::MB_Left);
     testing::internal::CaptureStdout();
     ASSERT_TRUE(world.frame(FRAME));
@@ -105,14 +105,14 @@ TEST_P(FinaleTest, RunsItsTenSecondsOnceThenEndsTheLoop)
 
     // The set-up frame.
     Ogre::SceneManager* sm = sceneMgr();
-    Ogre::AnimationState* finale = sm->getAnimationState("FinePartita");
+    Ogre::AnimationState* finale = sm->getAnimationState(scene::FINALE_ANIMATION);
     EXPECT_TRUE(listener.finaleStarted);
     // On the vantage node, at the camera's own place behind the node that carries it, aimed at
     // the gate.
     Ogre::Camera* camera = world.camera();
     ASSERT_NE(camera->getParentSceneNode(), nullptr);
     const Ogre::Node* carrier = camera->getParentSceneNode();
-    while (carrier && carrier != node("CameraFinale")) carrier = carrier->getParent();
+    while (carrier && carrier != node(scene::FINALE_CAMERA_NODE)) carrier = carrier->getParent();
     EXPECT_NE(carrier, nullptr) << "the camera hangs under " << camera->getParentSceneNode()->getName();
     world.updateSceneGraph();
     EXPECT_TRUE(camera->getDerivedPosition().positionEquals(Ogre::Vector3(-600, 800, -1220), 1e-3f))
@@ -122,9 +122,9 @@ TEST_P(FinaleTest, RunsItsTenSecondsOnceThenEndsTheLoop)
     EXPECT_EQ(ship.shipNode->getParent(), node("NodoAnimazioneFinale"));
     EXPECT_EQ(ship.shipNode->getPosition(), Ogre::Vector3::ZERO);
     EXPECT_EQ(ship.shipNode->getOrientation(), Ogre::Quaternion::IDENTITY);
-    EXPECT_TRUE(sm->getEntity("portale")->getVisible());
-    ASSERT_TRUE(sm->hasParticleSystem("vittoria"));
-    Ogre::SceneNode* victoryNode = sm->getParticleSystem("vittoria")->getParentSceneNode();
+    EXPECT_TRUE(sm->getEntity(scene::PORTAL_ENTITY)->getVisible());
+    ASSERT_TRUE(sm->hasParticleSystem(scene::VICTORY_EFFECT));
+    Ogre::SceneNode* victoryNode = sm->getParticleSystem(scene::VICTORY_EFFECT)->getParentSceneNode();
     ASSERT_NE(victoryNode, nullptr);
     EXPECT_EQ(victoryNode->getName(), "");
     EXPECT_EQ(victoryNode->getParent(), sm->getRootSceneNode());
@@ -162,7 +162,7 @@ INSTANTIATE_TEST_SUITE_P(Ends, FinaleTest,
 TEST_F(RulesTest, StandardOutputCarriesExactlyTheGamesLinesInOrder)
 {
     testing::internal::CaptureStdout();
-    placeNearShip("cassa3");
+    placeNearShip(scene::crateNode(3));
     world.mouse.hold(OIS::MB_Left);
     step();
     world.mouse.releaseAll();
@@ -177,7 +177,7 @@ TEST_F(RulesTest, StandardOutputCarriesExactlyTheGamesLinesInOrder)
     steps(FIRST_DELIVERY_FRAMES);
 
     steps(3, 0.5f);  // past the pickup delay
-    placeNearShip("malus_turbo0");
+    placeNearShip(scene::malusNode(ship::malusKind(KIND_TURBO)->nameWord, 0));
     world.mouse.hold(OIS::MB_Left);
     step();
     world.mouse.releaseAll();
@@ -189,7 +189,7 @@ TEST_F(RulesTest, StandardOutputCarriesExactlyTheGamesLinesInOrder)
     world.mouse.releaseAll();
 
     steps(6, 0.5f);  // past the pickup delay
-    placeNearShip("malus_pig0");
+    placeNearShip(scene::malusNode(ship::malusKind(KIND_PIG)->nameWord, 0));
     world.mouse.hold(OIS::MB_Left);
     step();
     world.mouse.releaseAll();

@@ -14,7 +14,7 @@ Ogre::Vector3 ahead(float units) { return SHIP_SPOT + Ogre::Vector3(units, 0, 0)
 
 struct BoxTargetCase {
     const char* name;
-    float crateUnits;  // crate "cassa3"
+    float crateUnits;  // crate scene::crateNode(3)
     float boxUnits;    // malus box, the first turbo box
     const char* expected;
 };
@@ -36,9 +36,9 @@ TEST_P(BoxTargetTest, NearestBoxOfAnyKind)
     const BoxTargetCase& c = GetParam();
     const std::string box = malusBox();
     ASSERT_FALSE(box.empty());
-    node("cassa3")->setPosition(ahead(c.crateUnits));
+    node(scene::crateNode(3))->setPosition(ahead(c.crateUnits));
     node(box)->setPosition(ahead(-c.boxUnits));
-    const std::string expected = c.expected == std::string("crate") ? "cassa3" : box;
+    const std::string expected = c.expected == std::string("crate") ? scene::crateNode(3) : box;
     step();
     const CompassTarget target = ship.facts().target;
     ASSERT_NE(target.node, nullptr);
@@ -59,14 +59,14 @@ INSTANTIATE_TEST_SUITE_P(Kinds, BoxTargetTest,
 TEST_F(RulesTest, ExactTieGoesToTheSameBoxWhateverTheOrderOfPlacing)
 {
     // Two crates the same distance away on either side: the name that sorts first wins.
-    node("cassa7")->setPosition(ahead(500));
-    node("cassa12")->setPosition(ahead(-500));
+    node(scene::crateNode(7))->setPosition(ahead(500));
+    node(scene::crateNode(12))->setPosition(ahead(-500));
     step();
-    EXPECT_EQ(ship.facts().target.node, node("cassa12"));
-    node("cassa12")->setPosition(ahead(500));
-    node("cassa7")->setPosition(ahead(-500));
+    EXPECT_EQ(ship.facts().target.node, node(scene::crateNode(12)));
+    node(scene::crateNode(12))->setPosition(ahead(500));
+    node(scene::crateNode(7))->setPosition(ahead(-500));
     step();
-    EXPECT_EQ(ship.facts().target.node, node("cassa12"));
+    EXPECT_EQ(ship.facts().target.node, node(scene::crateNode(12)));
 }
 
 TEST_F(RulesTest, ExactTieBetweenMarkersGoesToTheLowerIndexWhateverItsDigits)
@@ -93,8 +93,8 @@ TEST_F(RulesTest, ExactTieBetweenMarkersGoesToTheLowerIndexWhateverItsDigits)
 
 TEST_F(RulesTest, BoxBeingAbsorbedIsNoLongerATarget)
 {
-    placeNearShip("cassa3");
-    node("cassa4")->setPosition(ahead(2000));
+    placeNearShip(scene::crateNode(3));
+    node(scene::crateNode(4))->setPosition(ahead(2000));
     world.mouse.hold(OIS::MB_Left);
     step();
     world.mouse.releaseAll();
@@ -142,7 +142,7 @@ TEST_F(RulesTest, CarryingPointsAtTheNearestOpenMarkerNeverAServedOne)
 TEST_F(RulesTest, NothingToPointAtOnceEveryMarkerIsServed)
 {
     leaveOnlyMarkerOpen(5);
-    placeNearShip("cassa3");
+    placeNearShip(scene::crateNode(3));
     step();
     EXPECT_NE(ship.facts().target.node, nullptr);
     EXPECT_EQ(ship.facts().openMarkers, 1);
@@ -168,7 +168,7 @@ TEST_P(ReachBorderTest, CueAndPickupAgreeOneUnitEitherSide)
     const BorderCase& c = GetParam();
     // The pickup meets a box whose bounds touch the pickup sphere: the border is the sum of the
     // two radii from the bounds' centre.
-    Ogre::SceneNode* crate = node("cassa3");
+    Ogre::SceneNode* crate = node(scene::crateNode(3));
     Ogre::MovableObject* entity = crate->getAttachedObject(0);
     crate->setPosition(SHIP_SPOT);
     const Ogre::Sphere bounds = entity->getWorldBoundingSphere(true);
@@ -286,7 +286,7 @@ TEST_P(FrameEventsTest, SaysWhatHappenedInTheFrameOnly)
 
 INSTANTIATE_TEST_SUITE_P(Events, FrameEventsTest, ::testing::Values(
     EventCase{"CratePickedUp",
-              [](RulesTest& t) { t.placeNearShip("cassa3"); t.world.mouse.hold(OIS::MB_Left); },
+              [](RulesTest& t) { t.placeNearShip(scene::crateNode(3)); t.world.mouse.hold(OIS::MB_Left); },
               [](const FrameFacts& f, RulesTest&) {
                   EXPECT_EQ(f.happened.pickedUp, std::optional<std::uint32_t>(KIND_CRATE));
                   EXPECT_FALSE(f.happened.malusStarted);

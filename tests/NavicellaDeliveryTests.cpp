@@ -115,7 +115,7 @@ TEST_F(RulesTest, DeliveryAnimationTurnsTheMarkerGreenInIts44thFrame)
     EXPECT_GT(ship.ghostNode->getScale().x, 9.5f);
 
     // Free again: the next crate is taken once the pickup delay has run out.
-    placeNearShip("cassa8");
+    placeNearShip(scene::crateNode(8));
     world.mouse.hold(OIS::MB_Left);
     testing::internal::CaptureStdout();
     steps(3, 0.5f);
@@ -125,7 +125,7 @@ TEST_F(RulesTest, DeliveryAnimationTurnsTheMarkerGreenInIts44thFrame)
 TEST_F(RulesTest, DeliveryBegunDuringTheCratesAbsorptionRunsBesideIt)
 {
     aimAt(0, 500);
-    placeNearShip("cassa3");
+    placeNearShip(scene::crateNode(3));
     world.mouse.hold(OIS::MB_Left);
     world.mouse.hold(OIS::MB_Right);
     testing::internal::CaptureStdout();
@@ -147,18 +147,18 @@ TEST_F(RulesTest, DeliveryBegunDuringTheCratesAbsorptionRunsBesideIt)
     EXPECT_EQ(frames, ABSORPTION_FRAMES) << "the absorption ends by its own rule";
     EXPECT_FALSE(ship.holding);
     EXPECT_EQ(markerMaterial(0), media::VISITED_MATERIAL);
-    EXPECT_EQ(node("cassa3")->getParent(), nullptr);
+    EXPECT_EQ(node(scene::crateNode(3))->getParent(), nullptr);
     EXPECT_FALSE(ship.ghostFire->isAttached());
     EXPECT_EQ(ship.ghostNode->numAttachedObjects(), 0u);
     EXPECT_FALSE(ship.pickFire->isAttached());
     EXPECT_FALSE(ship.ghostCrateNode->getAttachedObject(0)->getVisible());
     // Both fires can burn again on the next pickup and delivery.
-    placeNearShip("cassa8");
+    placeNearShip(scene::crateNode(8));
     world.mouse.hold(OIS::MB_Left);
     testing::internal::CaptureStdout();
     step(2.5f);  // past the pickup delay
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "Cassa\n");
-    EXPECT_EQ(ship.pickFire->getParentSceneNode(), node("cassa8"));
+    EXPECT_EQ(ship.pickFire->getParentSceneNode(), node(scene::crateNode(8)));
     EXPECT_EQ(ship.ghostFire->getParentSceneNode(), ship.ghostNode);
 }
 

@@ -5,6 +5,7 @@
 #include "ship/Navicella.h"
 #include "common/Hud.h"
 #include "common/MediaNames.h"
+#include "common/SceneNames.h"
 
 #include <OgreEntity.h>
 #include <OgreMath.h>
@@ -190,7 +191,7 @@ TEST_F(ShipTest, SwitchingBackToNavigatorLetsTheLevellingRunOutBeforeUnlocking)
 
 TEST_F(ShipTest, AttachEffectReplacesWhatTheNodeCarriedAndShowsItsChildren)
 {
-    Ogre::SceneNode* crateNode = world.sceneMgr()->getSceneNode("cassa3");
+    Ogre::SceneNode* crateNode = world.sceneMgr()->getSceneNode(scene::crateNode(3));
     Ogre::Entity* crate = world.sceneMgr()->getEntity("3");
     Ogre::SceneNode* child = crateNode->createChildSceneNode();
     Ogre::Entity* marker = world.sceneMgr()->createEntity("childMarker", media::CRATE_MESH);
@@ -221,7 +222,7 @@ TEST_F(ShipTest, AttachEffectTwiceWithTheSameSystemLeavesItAttachedOnce)
 TEST_F(ShipTest, DetachEffectFromANodeTheSystemIsNotOnLeavesItWhereItBurns)
 {
     ship.attachEffect(ship.ghostNode, ship.ghostFire);
-    Ogre::SceneNode* crateNode = world.sceneMgr()->getSceneNode("cassa3");
+    Ogre::SceneNode* crateNode = world.sceneMgr()->getSceneNode(scene::crateNode(3));
     ship.detachEffect(crateNode, ship.ghostFire);
     EXPECT_EQ(ship.ghostFire->getParentSceneNode(), ship.ghostNode);
     ASSERT_EQ(ship.ghostNode->numAttachedObjects(), 1u);

@@ -205,12 +205,12 @@ private:
     {
         Ogre::Entity* entity = world.sceneMgr()->getEntity(std::to_string(i));
         return entity->getParentSceneNode() &&
-               entity->getParentSceneNode()->getName() == "cassa" + std::to_string(i);
+               entity->getParentSceneNode()->getName() == scene::crateNode(i);
     }
 
     Ogre::Vector3 cratePosition(int i)
     {
-        return world.sceneMgr()->getSceneNode("cassa" + std::to_string(i))->getPosition();
+        return world.sceneMgr()->getSceneNode(scene::crateNode(i))->getPosition();
     }
 
     // Holds the keys that bring the ship towards a height, within a step of Q or E.
@@ -438,7 +438,7 @@ TEST_P(PlaythroughTest, PilotDeliversEveryCrateAndTheFinaleEndsTheLoop)
     for (int i = 0; i < MARKER_COUNT; ++i) {
         SCOPED_TRACE("marker " + std::to_string(i) + (greenAtStart[i] ? " (green at start)" : ""));
         EXPECT_FALSE(world.markerFlags()[i]);
-        EXPECT_EQ(materialOf(world.sceneMgr()->getEntity("SphereEnt" + std::to_string(i))),
+        EXPECT_EQ(materialOf(world.sceneMgr()->getEntity(scene::markerEntity(i))),
                   media::VISITED_MATERIAL);
     }
     // The crates taken are exactly those whose entity left its node.
@@ -456,10 +456,10 @@ TEST_P(PlaythroughTest, PilotDeliversEveryCrateAndTheFinaleEndsTheLoop)
     EXPECT_TRUE(listener.finaleStarted);
     EXPECT_TRUE(finale->getEnabled());
     EXPECT_TRUE(finale->hasEnded());
-    EXPECT_TRUE(world.sceneMgr()->hasParticleSystem("vittoria"));
+    EXPECT_TRUE(world.sceneMgr()->hasParticleSystem(scene::VICTORY_EFFECT));
     EXPECT_EQ(world.sceneMgr()->getSceneNode(scene::SHIP_NODE)->getParent(),
               world.sceneMgr()->getSceneNode(scene::FINALE_CARRIER_NODE));
-    EXPECT_TRUE(world.sceneMgr()->getEntity("portale")->isVisible());
+    EXPECT_TRUE(world.sceneMgr()->getEntity(scene::PORTAL_ENTITY)->isVisible());
     // Ten seconds of finale, counted from the frame that reported, that frame included.
     ASSERT_GT(reportedAt, 0);
     EXPECT_NEAR(frames - reportedAt + 1, 600, 1);

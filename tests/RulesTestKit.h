@@ -68,7 +68,7 @@ public:
 
     Ogre::SceneManager* sceneMgr() { return world.sceneMgr(); }
     Ogre::SceneNode* node(const std::string& name) { return sceneMgr()->getSceneNode(name); }
-    Ogre::Entity* markerEntity(int i) { return sceneMgr()->getEntity("SphereEnt" + std::to_string(i)); }
+    Ogre::Entity* markerEntity(int i) { return sceneMgr()->getEntity(scene::markerEntity(i)); }
     std::string markerMaterial(int i) { return markerEntity(i)->getSubEntity(0)->getMaterialName(); }
 
     bool step(float dt = FRAME) { return ship.update(dt, &world.keyboard, &world.mouse); }
@@ -85,7 +85,7 @@ public:
     // Picks up crate 3 and lets it be absorbed; the ship then carries it.
     void carryCrate()
     {
-        placeNearShip("cassa3");
+        placeNearShip(scene::crateNode(3));
         world.mouse.hold(OIS::MB_Left);
         testing::internal::CaptureStdout();
         step();

@@ -88,7 +88,7 @@ class PlacementTest : public CompassTest, public ::testing::WithParamInterface<P
 TEST_P(PlacementTest, BracketOnScreenPipsPastTheEdgeOrBehind)
 {
     const PlacementCase& c = GetParam();
-    placeAhead("cassa3", c.offset);
+    placeAhead(scene::crateNode(3), c.offset);
     settledFrame();
     EXPECT_EQ(shown(media::COMPASS_BRACKET_ELEMENT), c.bracket);
     for (const char* pip : media::COMPASS_PIP_ELEMENTS) EXPECT_EQ(shown(pip), !c.bracket) << pip;
@@ -136,7 +136,7 @@ TEST_P(LabelEdgeTest, PlateStaysWholeOnScreen)
     const EdgeCase& c = GetParam();
     settledFrame();
     const Ogre::Ray sight = world.camera()->getCameraToViewportRay(c.across, c.down);
-    node("cassa3")->setPosition(sight.getPoint(800));
+    node(scene::crateNode(3))->setPosition(sight.getPoint(800));
     settledFrame();
     ASSERT_TRUE(shown(media::COMPASS_BRACKET_ELEMENT)) << "the target is on the screen";
     Ogre::OverlayElement* plate = element(media::COMPASS_LABEL_PLATE_ELEMENT);
@@ -162,13 +162,13 @@ INSTANTIATE_TEST_SUITE_P(Edges, LabelEdgeTest, ::testing::Values(
 
 TEST_F(CompassTest, ReachCueLightsTheBracketOnlyWhileThePickupWouldTakeTheBox)
 {
-    placeAhead("cassa3", {0, 0, 800});
+    placeAhead(scene::crateNode(3), {0, 0, 800});
     settledFrame();
     EXPECT_EQ(borderOf(media::COMPASS_BRACKET_ELEMENT), media::INSTRUMENT_DIM_MATERIAL);
     EXPECT_EQ(label(), "BOX 800");
     const float restingBorder = borderWidthOf(media::COMPASS_BRACKET_ELEMENT);
 
-    placeAhead("cassa3", {0, 0, 250});
+    placeAhead(scene::crateNode(3), {0, 0, 250});
     settledFrame();
     EXPECT_EQ(borderOf(media::COMPASS_BRACKET_ELEMENT), media::INSTRUMENT_LIT_MATERIAL);
     EXPECT_FLOAT_EQ(borderWidthOf(media::COMPASS_BRACKET_ELEMENT), 2 * restingBorder) << "lit by shape too";
@@ -225,7 +225,7 @@ TEST_P(MalusReachTest, NoReachCueUntilAClickWouldTakeTheCrate)
     ASSERT_EQ(click(), std::string(ship::malusKind(c.kind)->pickupWord) + "\n");
     ASSERT_TRUE(ship.boxShrinking);
     // A crate within reach from now on.
-    placeAhead("cassa3", {0, 0, 200});
+    placeAhead(scene::crateNode(3), {0, 0, 200});
 
     int frames = 0;
     while (ship.boxShrinking) {
@@ -311,7 +311,7 @@ TEST_F(CompassTest, ModeTagFollowsTheMode)
 
 TEST_F(CompassTest, NothingOfTheCompassShowsOnceEveryMarkerIsServed)
 {
-    placeAhead("cassa3", {0, 0, 800});
+    placeAhead(scene::crateNode(3), {0, 0, 800});
     settledFrame();
     ASSERT_TRUE(shown(media::COMPASS_BRACKET_ELEMENT));
     for (int i = 0; i < MARKER_COUNT; ++i) world.markerFlags()[i] = false;
@@ -345,14 +345,14 @@ TEST_P(HullTest, SeeThroughOnlyWhileItHidesATargetJustAhead)
     const Ogre::Vector3 hull = worldPosition(ship.shipNode);
     const Ogre::Vector3 sight = (hull - eye).normalisedCopy();
     const Ogre::Vector3 spot = hull + sight * c.aheadUnits + (c.onSightLine ? Ogre::Vector3::ZERO : Ogre::Vector3(600, 0, 0));
-    node("cassa3")->setPosition(spot);
+    node(scene::crateNode(3))->setPosition(spot);
     settledFrame();
     EXPECT_EQ(listener.compass.hull.faded(), c.faded);
     const std::string material = ship.shipEntity->getSubEntity(0)->getMaterialName();
     EXPECT_EQ(material.find("/SeeThrough") != std::string::npos, c.faded) << material;
 
     // And solid again once the view is clear.
-    node("cassa3")->setPosition(hull + Ogre::Vector3(600, 0, 400));
+    node(scene::crateNode(3))->setPosition(hull + Ogre::Vector3(600, 0, 400));
     settledFrame();
     EXPECT_FALSE(listener.compass.hull.faded());
     EXPECT_EQ(ship.shipEntity->getSubEntity(0)->getMaterialName(), media::SHIP_HULL_MATERIAL);

@@ -4,8 +4,10 @@
 #include "tests/ScriptedRandom.h"
 
 #include "flow/ExtendedCamera.h"
+#include "ship/FlightPresets.h"
 #include "ship/MalusKinds.h"
 #include "ship/Navicella.h"
+#include "ship/ShipNames.h"
 #include "ship/ShipTuning.h"
 #include "common/Hud.h"
 #include "common/MediaNames.h"
@@ -42,17 +44,19 @@ std::map<std::uint32_t, int> entitiesByKind(Ogre::SceneManager* sceneMgr)
     return counts;
 }
 
-// The nine preset fields in the order of FlightValues, from the ship and from a preset.
-std::vector<int> flightValues(const Navicella& ship)
+// The ship's nine preset fields, and the values a preset gives them, in the preset's order.
+std::vector<int> flightValues(const Navicella& ship, const ship::FlightPreset& preset)
 {
-    return {ship.speedStep, ship.maxSpeed, ship.drag, ship.brakeStep, ship.pitchRate,
-            ship.rollRate, ship.yawRate, ship.verticalSpeed, ship.maxReverseSpeed};
+    std::vector<int> values;
+    for (const ship::FlightSetting& setting : preset) values.push_back(ship.*setting.field);
+    return values;
 }
 
-std::vector<int> flightValues(const ship::FlightValues& preset)
+std::vector<int> flightValues(const ship::FlightPreset& preset)
 {
-    return {preset.speedStep, preset.maxSpeed, preset.drag, preset.brakeStep, preset.pitchRate,
-            preset.rollRate, preset.yawRate, preset.verticalSpeed, preset.maxReverseSpeed};
+    std::vector<int> values;
+    for (const ship::FlightSetting& setting : preset) values.push_back(setting.value);
+    return values;
 }
 
 std::string materialOf(Ogre::Entity* entity)
@@ -293,7 +297,7 @@ TEST(ShipBuildTest, FreshShipFieldsAndPreset)
     EXPECT_EQ(ship.sphereRadius, ship::PICKUP_RADIUS_UNITS);
     EXPECT_EQ(ship.deliveryRange, ship::DELIVERY_RANGE_UNITS);
     EXPECT_EQ(ship.markerFlags, world.markerFlags());
-    EXPECT_EQ(flightValues(ship), flightValues(ship::NAVIGATOR_PRESET));
+    EXPECT_EQ(flightValues(ship, ship::NAVIGATOR_PRESET), flightValues(ship::NAVIGATOR_PRESET));
 }
 
 TEST(ShipBuildTest, PresetsTouchOnlyTheirFields)
@@ -306,12 +310,12 @@ TEST(ShipBuildTest, PresetsTouchOnlyTheirFields)
     // The speeds and the reverse step are no part of a preset: they stay as they were.
     auto untouched = [&] { return std::vector<int>{ship.speed, ship.reverseSpeed, ship.reverseStep}; };
     const std::vector<int> before{700, 40, ship::REVERSE_STEP};
-    EXPECT_EQ(flightValues(ship), flightValues(ship::PRECISION_PRESET));
+    EXPECT_EQ(flightValues(ship, ship::PRECISION_PRESET), flightValues(ship::PRECISION_PRESET));
     EXPECT_EQ(untouched(), before);
     ship.applyPrecisionPreset();
-    EXPECT_EQ(flightValues(ship), flightValues(ship::PRECISION_PRESET));
+    EXPECT_EQ(flightValues(ship, ship::PRECISION_PRESET), flightValues(ship::PRECISION_PRESET));
     ship.applyNavigatorPreset();
-    EXPECT_EQ(flightValues(ship), flightValues(ship::NAVIGATOR_PRESET));
+    EXPECT_EQ(flightValues(ship, ship::NAVIGATOR_PRESET), flightValues(ship::NAVIGATOR_PRESET));
     EXPECT_EQ(untouched(), before);
 }
 

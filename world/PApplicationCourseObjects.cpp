@@ -14,8 +14,6 @@
 #include <OgreStringConverter.h>
 
 namespace {
-constexpr const char* RING_NODE = "AnelloNode";
-constexpr const char* RING_ENTITY = "AnelloEntity";
 const Ogre::Vector3 RING_SCALE(10000, 5000, 10000);
 // Half the side of the cube the course objects are scattered in, in world units.
 constexpr float SCATTER_HALF_WIDTH = 5000.0f;
@@ -47,20 +45,18 @@ void placeBox(Ogre::SceneManager* sceneMgr, const std::string& nodeName,
 void PApplication::createCourseObjects()
 {
     Ogre::SceneNode* ringNode = sceneMgr->getRootSceneNode()->createChildSceneNode(
-        RING_NODE, Ogre::Vector3::ZERO, Ogre::Quaternion::IDENTITY);
-    Ogre::Entity* ring = createEntity(sceneMgr, RING_ENTITY, media::RING_MESH);
+        scene::RING_NODE, Ogre::Vector3::ZERO, Ogre::Quaternion::IDENTITY);
+    Ogre::Entity* ring = createEntity(sceneMgr, scene::RING_ENTITY, media::RING_MESH);
     applyMaterial(ring, media::METAL_MATERIAL);
     ringNode->attachObject(ring);
     ringNode->scale(RING_SCALE);
 
     for (int i = 0; i < CRATE_COUNT; ++i) {
-        const std::string index = Ogre::StringConverter::toString(i);
-        placeBox(sceneMgr, "cassa" + index, index, KIND_CRATE);
+        placeBox(sceneMgr, scene::crateNode(i), Ogre::StringConverter::toString(i), KIND_CRATE);
     }
     for (const ship::MalusKind& kind : ship::MALUS_KINDS) {
         for (int i = 0; i < MALUS_BOXES_PER_KIND; ++i) {
-            const std::string suffix = kind.nameWord + Ogre::StringConverter::toString(i);
-            placeBox(sceneMgr, "malus_" + suffix, "Ent_malus_" + suffix, kind.code);
+            placeBox(sceneMgr, scene::malusNode(kind.nameWord, i), scene::malusEntity(kind.nameWord, i), kind.code);
         }
     }
 }

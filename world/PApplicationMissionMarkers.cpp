@@ -10,10 +10,8 @@
 #include <OgreMath.h>
 #include <OgreSceneManager.h>
 #include <OgreSceneNode.h>
-#include <OgreStringConverter.h>
 
 namespace {
-constexpr const char* MARKER_RING_NODE = "Nodo_Missione";
 constexpr int MAX_GREEN_AT_START = 12;
 // Radians, not degrees: the markers land around the circle in a scattered order.
 constexpr double MARKER_ANGLE_STEP_RADIANS = 14.4;
@@ -42,19 +40,17 @@ void PApplication::createMissionMarkers()
     stargateNode = sceneMgr->getRootSceneNode()->createChildSceneNode(
         scene::STARGATE_NODE, Ogre::Vector3::ZERO, Ogre::Quaternion::IDENTITY);
     Ogre::SceneNode* markerRing = stargateNode->createChildSceneNode(
-        MARKER_RING_NODE, Ogre::Vector3::ZERO, Ogre::Quaternion::IDENTITY);
+        scene::MARKER_RING_NODE, Ogre::Vector3::ZERO, Ogre::Quaternion::IDENTITY);
 
     int greenLeft = MAX_GREEN_AT_START;
     for (int i = 0; i < MARKER_COUNT; ++i) {
         const float theta = i * MARKER_ANGLE_STEP_RADIANS;
-        const std::string index = Ogre::StringConverter::toString(i);
         Ogre::SceneNode* node = markerRing->createChildSceneNode(
-            index,
+            scene::markerNode(i),
             Ogre::Vector3(MARKER_CIRCLE_RADIUS * Ogre::Math::Cos(theta, false),
                           MARKER_CIRCLE_RADIUS * Ogre::Math::Sin(theta, false), 0),
             Ogre::Quaternion::IDENTITY);
-        Ogre::Entity* marker = createEntity(sceneMgr, scene::MARKER_ENTITY_PREFIX + index,
-                                                      media::MARKER_MESH);
+        Ogre::Entity* marker = createEntity(sceneMgr, scene::markerEntity(i), media::MARKER_MESH);
         // Once twelve are green no more values are drawn.
         const bool startsVisited =
             greenLeft > 0 && Ogre::Math::RangeRandom(GREEN_DRAW_LOW, GREEN_DRAW_HIGH) > 0;
@@ -71,15 +67,15 @@ void PApplication::createMissionMarkers()
     }
 
     // Entity first, then node, for each gate.
-    Ogre::Entity* gate2 = createEntity(sceneMgr, "stargate2", media::STARGATE2_MESH);
+    Ogre::Entity* gate2 = createEntity(sceneMgr, scene::STARGATE2_ENTITY, media::STARGATE2_MESH);
     applyMaterial(gate2, media::METAL_MATERIAL);
     scratchNode = placeGate(stargateNode->createChildSceneNode(), gate2);
 
-    Ogre::Entity* gate1 = createEntity(sceneMgr, "stargate1", media::STARGATE1_MESH);
+    Ogre::Entity* gate1 = createEntity(sceneMgr, scene::STARGATE1_ENTITY, media::STARGATE1_MESH);
     applyMaterial(gate1, media::METAL_MATERIAL);
     scratchNode = placeGate(stargateNode->createChildSceneNode(), gate1);
 
-    Ogre::Entity* portal = createEntity(sceneMgr, "portale", media::PORTAL_MESH);
+    Ogre::Entity* portal = createEntity(sceneMgr, scene::PORTAL_ENTITY, media::PORTAL_MESH);
     applyMaterial(portal, media::PORTAL_MATERIAL);
     scratchNode = placeGate(stargateNode->createChildSceneNode(
                                 scene::PORTAL_NODE, Ogre::Vector3::ZERO, Ogre::Quaternion::IDENTITY),

@@ -25,8 +25,8 @@ void PApplication::createSceneBasics()
 {
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wdeprecated-declarations"
-    // Asked for by type, as the game always has; this engine answers every type with its
-    // default scene manager.
+    // Asked for by type, the far exterior the course needs; this engine answers every type with
+    // its default scene manager, which draws the course as well.
     sceneMgr = root->createSceneManager(Ogre::ST_EXTERIOR_REAL_FAR, SCENE_MANAGER_NAME);
 #pragma GCC diagnostic pop
     ownSceneMgr = {sceneMgr, {root, window}};
@@ -38,7 +38,7 @@ void PApplication::createSceneBasics()
     Ogre::Viewport* viewport = window->addViewport(camera, 0, 0.0f, 0.0f, 1.0f, 1.0f);
     // The game draws no stencil, but the window has one packed with the depth: clearing both
     // lets the renderer fill the buffer outright instead of keeping the stencil bits of every
-    // pixel, about half the clear's cost on llvmpipe.
+    // pixel, a cheaper clear in a software renderer.
     viewport->setClearEveryFrame(true, Ogre::FBT_COLOUR | Ogre::FBT_DEPTH | Ogre::FBT_STENCIL);
     camera->setAspectRatio(Ogre::Real(viewport->getActualWidth()) /
                            Ogre::Real(viewport->getActualHeight()));

@@ -21,7 +21,6 @@
 #include <OgreTechnique.h>
 
 namespace {
-constexpr const char* BACKDROP_ENTITY = "background";
 constexpr float BACKDROP_SCALE = 60000.0f;
 const Ogre::Vector3 FINALE_CAMERA_SPOT(-600, 800, -1300);
 constexpr float FINALE_SECONDS = 10.0f;
@@ -55,7 +54,7 @@ void PApplication::createShipAndFinale()
     chaseCamera = std::make_unique<ExtendedCamera>(scene::CHASE_CAMERA_NAME, sceneMgr, camera);
 
     Ogre::SceneNode* root = sceneMgr->getRootSceneNode();
-    Ogre::Entity* backdrop = createEntity(sceneMgr, BACKDROP_ENTITY, media::BACKDROP_MESH);
+    Ogre::Entity* backdrop = createEntity(sceneMgr, scene::BACKDROP_ENTITY, media::BACKDROP_MESH);
     Ogre::SceneNode* backdropNode = root->createChildSceneNode();
     backdropNode->attachObject(backdrop);
     backdropNode->scale(BACKDROP_SCALE, BACKDROP_SCALE, BACKDROP_SCALE);

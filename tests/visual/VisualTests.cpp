@@ -70,7 +70,7 @@ const Ogre::Vector3 BEFORE_WRAP(0, 0, 10990);
 // Above the course's cube of crates and boxes.
 constexpr float POLE_VIEW_HEIGHT = 7000.0f;
 // The crate taken in the absorption: ahead of the nose, inside the pickup sphere.
-constexpr const char* ABSORBED_CRATE = "cassa3";
+constexpr int ABSORBED_CRATE = 3;
 const Ogre::Vector3 CRATE_AHEAD(0, 0, 200);
 // Open markers this much darker are a change the comparison must see.
 constexpr float SUBTLE_DARKENING = 0.85f;
@@ -132,7 +132,7 @@ void precisionAt(VisualGame& game, const Ogre::Vector3& where)
 void pickUpCrateAhead(VisualGame& game)
 {
     Navicella& ship = game.ship();
-    game.sceneMgr()->getSceneNode(ABSORBED_CRATE)->setPosition(ship.shipNode->getPosition() + CRATE_AHEAD);
+    game.sceneMgr()->getSceneNode(scene::crateNode(ABSORBED_CRATE))->setPosition(ship.shipNode->getPosition() + CRATE_AHEAD);
     game.click(OIS::MB_Left);
     EXPECT_TRUE(ship.crateShrinking) << "the crate ahead was not picked up";
 }

@@ -56,7 +56,7 @@ TEST(DesktopWindow, OtherProgramsKeepTheKeyboardAndThePointerOnEveryScreen)
     session.shot("02-play");
     expectDesktopFree(session, "play");
 
-    session.holdKey("Escape");
+    session.holdEscapeUntilExit();
     expectQuietNormalEnd(session);
 }
 

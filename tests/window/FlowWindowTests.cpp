@@ -115,6 +115,6 @@ TEST(FlowWindow, TitleControlsPlayClockResizeAndEsc)
     ASSERT_EQ(large.width(), 1100);
     EXPECT_GT(large.litShare({0.85f, 0.85f, 1.0f, 1.0f}), 0.3) << "the new area is not drawn";
 
-    session.holdKey("Escape");
+    session.holdEscapeUntilExit();
     expectQuietNormalEnd(session);
 }

@@ -22,7 +22,7 @@ TEST(FoundationWindow, AcceptedDialogOpensTheGameWindowAndEscEndsWithZero)
     EXPECT_EQ(height, 768);
     session.shot("title");
 
-    session.holdKey("Escape");
+    session.holdEscapeUntilExit();
     ASSERT_NO_FATAL_FAILURE(expectQuietNormalEnd(session));
     const std::string log = session.ogreLog();
     EXPECT_NE(log.find("***  OIS: Initializing... ***"), std::string::npos);

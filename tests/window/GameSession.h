@@ -62,8 +62,8 @@ public:
 
     // Key names as xdotool knows them ("Return", "Escape", "space", "h").
     void holdKey(const std::string& key, milliseconds held = milliseconds(400));
-    // Esc held until the game ends or EXIT_TIMEOUT passes: a game run as a user with no warm
-    // shader cache can spend longer on one frame than a single hold lasts.
+    // Esc held until the game ends or EXIT_TIMEOUT passes: a game with no warm shader cache, or
+    // on a busy machine, can spend longer on one frame than a single hold lasts.
     void holdEscapeUntilExit();
     void keyDown(const std::string& key);
     void keyUp(const std::string& key);

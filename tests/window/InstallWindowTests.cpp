@@ -93,7 +93,7 @@ TEST_F(InstalledGame, LauncherPlaysFromThePlayersFolderAndKeepsTheirSettings)
         ASSERT_TRUE(session.acceptDialog()) << session.ogreLogTail();
         ASSERT_NE(session.waitForGameWindow(), 0u) << session.ogreLogTail() << session.standardError();
         session.shot("title");
-        session.holdKey("Escape");
+        session.holdEscapeUntilExit();
         ASSERT_NO_FATAL_FAILURE(expectQuietNormalEnd(session));
     }
     for (const char* file : {"ogre.cfg", "Ogre.log", "plugins.cfg", "resources.cfg"})
@@ -119,7 +119,7 @@ TEST_F(InstalledGame, LauncherPlaysFromThePlayersFolderAndKeepsTheirSettings)
         ASSERT_TRUE(session.windowSize(width, height));
         EXPECT_EQ(width, 800);
         EXPECT_EQ(height, 600);
-        session.holdKey("Escape");
+        session.holdEscapeUntilExit();
         ASSERT_NO_FATAL_FAILURE(expectQuietNormalEnd(session));
     }
     EXPECT_NE(slurp(playerFolder + "/ogre.cfg").find("Video Mode=800 x 600"), std::string::npos);

@@ -59,7 +59,7 @@ TEST(JourneyWindow, PrecisionModeTurboAndClockThenEsc)
     EXPECT_GT(later.warmTextPixels(s::MESSAGE_LINE), MESSAGE_MIN) << "the malus message went early";
     EXPECT_GT(later.changedPixels(play, s::CLOCK_TEXT), s::CAPTION_CHANGE_MIN) << "the clock did not count";
 
-    session.holdKey("Escape");
+    session.holdEscapeUntilExit();
     // No pickups and no deliveries: nothing for the game to print.
     expectQuietNormalEnd(session);
 }

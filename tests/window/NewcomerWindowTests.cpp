@@ -121,7 +121,7 @@ TEST(NewcomerWindow, CompassBracketsTheTargetPauseStopsTheClockThenEsc)
     EXPECT_GT(resumed.changedPixels(stillPaused, s::CLOCK_TEXT), s::CAPTION_CHANGE_MIN)
         << "the clock did not count on after the pause";
 
-    session.holdKey("Escape");
+    session.holdEscapeUntilExit();
     expectQuietNormalEnd(session);
 }
 
@@ -153,6 +153,6 @@ TEST(NewcomerWindow, AimMarkLightsWhenTheNoseMeetsAnOpenMarker)
     session.shotWhen("03-paused", [](const Image& image) {
         return image.warmTextPixels(PAUSE_CAPTION) > PAUSE_TEXT_MIN;
     });
-    session.holdKey("Escape");
+    session.holdEscapeUntilExit();
     expectQuietNormalEnd(session);
 }

@@ -1,0 +1,46 @@
+// What each piloting mode sets in the ship's flight fields, each value beside the field it sets:
+// speeds in units per second, rates in radians per second, steps per frame.
+#pragma once
+
+#include "ship/Navicella.h"
+
+#include <array>
+
+namespace ship {
+
+struct FlightSetting {
+    int Navicella::*field;
+    int value;
+};
+using FlightPreset = std::array<FlightSetting, 9>;
+
+inline constexpr FlightPreset NAVIGATOR_PRESET = {{
+    {&Navicella::speedStep, 10},
+    {&Navicella::maxSpeed, 1200},
+    {&Navicella::drag, 0},
+    {&Navicella::brakeStep, 20},
+    {&Navicella::pitchRate, 2},
+    {&Navicella::rollRate, 2},
+    {&Navicella::yawRate, 2},
+    {&Navicella::verticalSpeed, 200},
+    {&Navicella::maxReverseSpeed, 200},
+}};
+
+inline constexpr FlightPreset PRECISION_PRESET = {{
+    {&Navicella::speedStep, 50},
+    {&Navicella::maxSpeed, 100},
+    {&Navicella::drag, 30},
+    {&Navicella::brakeStep, 20},
+    {&Navicella::pitchRate, 2},
+    {&Navicella::rollRate, 2},
+    {&Navicella::yawRate, 2},
+    {&Navicella::verticalSpeed, 200},
+    {&Navicella::maxReverseSpeed, 100},
+}};
+
+inline void applyPreset(Navicella& ship, const FlightPreset& preset)
+{
+    for (const FlightSetting& setting : preset) ship.*setting.field = setting.value;
+}
+
+}  // namespace ship
