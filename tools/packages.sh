@@ -9,9 +9,10 @@ GAME_PACKAGES=(build-essential cmake pkg-config libogre-1.12-dev libois-dev libx
 # icon's PNG renderings from librsvg's rsvg-convert.
 PACKAGE_PACKAGES=(dpkg-dev file git librsvg2-bin)
 # What the tests and the benchmarks add (the package's own tests need PACKAGE_PACKAGES too, and
-# check the packages with Debian's own tools: lintian, appstreamcli, desktop-file-validate, man).
+# check the packages with Debian's own tools: lintian, appstreamcli, desktop-file-validate, man;
+# the visual tests read the records' HUD lines back as text with tesseract).
 TEST_PACKAGES=(googletest libgtest-dev libbenchmark-dev xvfb xdotool x11-utils x11-apps
-  imagemagick lintian appstream desktop-file-utils man-db ccache)
+  imagemagick lintian appstream desktop-file-utils man-db ccache tesseract-ocr tesseract-ocr-eng)
 
 # Installs the packages of the list that are missing. With a log file as first argument
 # (install_missing --log FILE pkg...), apt's own output goes there instead of the terminal.

@@ -2,8 +2,8 @@
 // the two screens (the title once more with a best time to beat), play at rest and cruising,
 // the five maluses (the pig once more in a wide window), a crate's absorption, a delivery, a
 // world wrap, the mission banner, the finale with its line of the mission's time (a new best,
-// and a time beside the best), and the sky straight at each pole; and the order the sky is
-// drawn in among the rest.
+// and a time beside the best), and the sky straight at each pole; the order the sky is drawn
+// in among the rest; and the records' lines read back as text.
 // Every state is set up directly on the game's own objects, then drawn for a fixed number of
 // frames. With KORVANE_ACCEPT_VISUALS=1 the pictures become the new references.
 #include "tests/visual/ReferenceImage.h"
@@ -34,8 +34,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
+#include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <ostream>
 #include <stdexcept>
 #include <string>
@@ -347,6 +351,80 @@ TEST_P(VisualTest, MatchesReference)
 
 INSTANTIATE_TEST_SUITE_P(States, VisualTest, ::testing::ValuesIn(STATES),
                          [](const ::testing::TestParamInfo<VisualState>& info) { return info.param.name; });
+
+// ---- the records' lines read back as a player reads them -------------------------------------
+// The player's best time and a mission's time are read at a glance: text recognition, which
+// reads far worse than an eye, must read each line exactly from the picture the game draws.
+
+struct RecordLine {
+    const char* state;
+    // Where the line's plate stands, in fractions of the window.
+    window::Region plate;
+    const char* text;
+};
+
+// A busy machine may take its time over one picture.
+constexpr std::chrono::milliseconds TOOL_TIMEOUT(60000);
+// Just inside each plate's edges.
+constexpr window::Region TITLE_BEST_TIME_PLATE{0.31f, 0.616f, 0.69f, 0.666f};
+constexpr window::Region FINALE_TIME_PLATE{0.255f, 0.295f, 0.745f, 0.345f};
+
+const RecordLine RECORD_LINES[] = {
+    {"title", TITLE_BEST_TIME_PLATE, "No best time yet"},
+    {"title_best_time", TITLE_BEST_TIME_PLATE, "Best time: 95 s"},
+    {"finale_new_best", FINALE_TIME_PLATE, "New best time: 73 s"},
+    {"finale_time_beside_best", FINALE_TIME_PLATE, "Time: 128 s (best 95 s)"},
+};
+
+void PrintTo(const RecordLine& line, std::ostream* out)
+{
+    *out << line.state;
+}
+
+// The letters of a text without its gaps: the recogniser judges a narrow gap by its own
+// measure, and a letter it reads is what counts.
+std::string withoutGaps(std::string text)
+{
+    text.erase(std::remove_if(text.begin(), text.end(), [](unsigned char c) { return std::isspace(c); }), text.end());
+    return text;
+}
+
+std::string textIn(const std::string& path)
+{
+    std::ifstream in(path);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+class RecordLineTest : public ::testing::TestWithParam<RecordLine> {};
+
+TEST_P(RecordLineTest, ReadsBackExactly)
+{
+    if (acceptMode()) GTEST_SKIP() << "references are being written";
+    const RecordLine& line = GetParam();
+    window::RunFolder folder(window::currentTestName());
+    const window::Image picture = draw(folder, stateNamed(line.state));
+    ASSERT_FALSE(picture.empty());
+    const std::string shot = folder.outputDir() + "/actual.png";
+    const std::string plate = folder.outputDir() + "/plate.png";
+    ASSERT_TRUE(picture.savePng(shot));
+    const int left = static_cast<int>(line.plate.left * picture.width());
+    const int top = static_cast<int>(line.plate.top * picture.height());
+    const int width = static_cast<int>((line.plate.right - line.plate.left) * picture.width());
+    const int height = static_cast<int>((line.plate.bottom - line.plate.top) * picture.height());
+    const std::string geometry = std::to_string(width) + "x" + std::to_string(height) + "+" +
+                                 std::to_string(left) + "+" + std::to_string(top);
+    // Twice the size: the recogniser is made for print, with letters taller than the HUD's.
+    ASSERT_EQ(window::runTool({"convert", shot, "-crop", geometry, "+repage", "-resize", "200%", plate}, {},
+                              TOOL_TIMEOUT), 0);
+    // One line of text; the recogniser's own data, nothing learnt from the game. On one thread:
+    // its threads wait for each other by spinning, which a busy machine turns into minutes.
+    const std::string read = folder.outputDir() + "/plate";
+    ASSERT_EQ(window::runTool({"tesseract", plate, read, "--psm", "7"}, {{"OMP_THREAD_LIMIT", "1"}}, TOOL_TIMEOUT), 0);
+    EXPECT_EQ(withoutGaps(textIn(read + ".txt")), withoutGaps(line.text)) << "read from " << plate;
+}
+
+INSTANTIATE_TEST_SUITE_P(Lines, RecordLineTest, ::testing::ValuesIn(RECORD_LINES),
+                         [](const ::testing::TestParamInfo<RecordLine>& info) { return info.param.state; });
 
 // ---- the tolerance catches what a player would notice ---------------------------------------
 // The renderer repeats itself to the bit, so the tolerance only absorbs what another CPU's
