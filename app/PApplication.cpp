@@ -6,6 +6,9 @@
 #include "app/StartupSettings.h"
 #include "app/WindowSystem.h"
 #include "app/XFaultTrap.h"
+#include "audio/AudioDevice.h"
+#include "audio/SoundLibrary.h"
+#include "audio/SoundStage.h"
 #include "common/WholeMedia.h"
 #include "app/WindowMessagePump.h"
 #include "flow/BackdropFaces.h"
@@ -81,6 +84,7 @@ bool PApplication::startUp(Ogre::ConfigDialog* dialog)
     // Before anything is made of them: the engine would draw damaged media and only log it.
     requireWholeTextures();
     requireWholeMeshes();
+    createSound();
     loadFonts();
     playerFile.load();
     createScene();
@@ -171,6 +175,19 @@ void PApplication::loadFonts()
     while (fonts.hasMoreElements()) fonts.getNext()->load();
 }
 
+void PApplication::createSound()
+{
+    installSound(nullptr);
+}
+
+void PApplication::installSound(std::unique_ptr<AudioDevice> device)
+{
+    // The files are checked first, device or not; the samples are needed only until the
+    // buffers are made from them.
+    const SoundLibrary sounds;
+    soundStage = std::make_unique<SoundStage>(sounds, device ? std::move(device) : AudioDevice::openDefault());
+}
+
 void PApplication::createScene()
 {
     createSceneBasics();
@@ -189,5 +206,7 @@ void PApplication::installFrameListener(OIS::Keyboard* keyboard, OIS::Mouse* mou
     frameListener->compass.watch(ship.get(), camera);
     frameListener->records.keepIn(&playerFile);
     frameListener->records.watch(ship.get());
+    frameListener->sounds.attach(soundStage.get(), camera, sceneMgr);
+    frameListener->sounds.watch(ship.get());
     root->addFrameListener(frameListener.get());
 }

@@ -28,6 +28,8 @@ class ExtendedCamera;
 class EffectWarmUp;
 class BackdropFaces;
 class WindowMessagePump;
+class SoundStage;
+class AudioDevice;
 
 class PApplication {
 public:
@@ -50,6 +52,10 @@ private:
     void addResourceLocations();
     bool openWindow(Ogre::ConfigDialog* dialog);
     void loadFonts();
+    // Reads and checks every sound file, then plays them on the default sound device, if
+    // there is one (the tests lend a device of their own).
+    void createSound();
+    void installSound(std::unique_ptr<AudioDevice> device);
     void createScene();
     // The listener opens the window's own keyboard and mouse, unless it is handed devices
     // (the bench drives the game with fakes).
@@ -106,6 +112,8 @@ private:
     std::unique_ptr<Navicella> ship;
     // Listens to the camera, which the scene manager takes with it.
     std::unique_ptr<BackdropFaces> backdropFaces;
+    // The sound: its buffers are made at start-up, with or without a device.
+    std::unique_ptr<SoundStage> soundStage;
     // Registered at start-up; it leaves the loop by itself once it has drawn.
     std::unique_ptr<EffectWarmUp, ListenerRelease<EffectWarmUp>> effectWarmUp;
 

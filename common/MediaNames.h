@@ -44,6 +44,9 @@ constexpr const char* BACKING_SUFFIX = "/Backing";
 // The play instruments beside the HUD above: compass, aim mark, mode tag, markers left, pause.
 constexpr const char* INSTRUMENT_OVERLAY = "Korvane_Instruments";
 constexpr const char* PAUSE_OVERLAY = "Korvane_Pause";
+// M's panel, shown for a moment when the sound goes off or on.
+constexpr const char* SOUND_OVERLAY = "Korvane_Sound";
+constexpr const char* SOUND_CAPTION_ELEMENT = "KorvaneSound/Caption";
 constexpr const char* COMPASS_BRACKET_ELEMENT = "KorvaneCompass/Bracket";
 // Largest first: the first pip sits at the screen's edge.
 constexpr std::array<const char*, 3> COMPASS_PIP_ELEMENTS = {"KorvaneCompass/Pip0",
@@ -78,10 +81,10 @@ constexpr std::array<const char*, 4> MATERIALS = {METAL_MATERIAL, CRATE_MATERIAL
     VISITED_MATERIAL, PORTAL_MATERIAL};
 constexpr std::array<const char*, 3> PARTICLE_TEMPLATES = {TRAIL_TEMPLATE, FIRE_TEMPLATE,
     VICTORY_TEMPLATE};
-constexpr std::array<const char*, 6> OVERLAYS = {HUD_OVERLAY, CLOCK_OVERLAY, TITLE_OVERLAY,
-    CONTROLS_OVERLAY, INSTRUMENT_OVERLAY, PAUSE_OVERLAY};
-constexpr std::array<const char*, 5> OVERLAY_ELEMENTS = {MESSAGE_ELEMENT, COUNTDOWN_ELEMENT,
-    CLOCK_ELEMENT, BEST_TIME_ELEMENT, MISSION_TIME_ELEMENT};
+constexpr std::array<const char*, 7> OVERLAYS = {HUD_OVERLAY, CLOCK_OVERLAY, TITLE_OVERLAY,
+    CONTROLS_OVERLAY, INSTRUMENT_OVERLAY, PAUSE_OVERLAY, SOUND_OVERLAY};
+constexpr std::array<const char*, 6> OVERLAY_ELEMENTS = {MESSAGE_ELEMENT, COUNTDOWN_ELEMENT,
+    CLOCK_ELEMENT, BEST_TIME_ELEMENT, MISSION_TIME_ELEMENT, SOUND_CAPTION_ELEMENT};
 // The instruments' elements the game moves or writes into; none carries a caption of its own.
 constexpr std::array<const char*, 9> INSTRUMENT_ELEMENTS = {COMPASS_BRACKET_ELEMENT,
     COMPASS_PIP_ELEMENTS[0], COMPASS_PIP_ELEMENTS[1], COMPASS_PIP_ELEMENTS[2],

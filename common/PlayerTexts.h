@@ -43,4 +43,8 @@ constexpr const char* BESIDE_BEST_PREFIX = " (best ";
 constexpr const char* BESIDE_BEST_SUFFIX = ")";
 constexpr const char* SECONDS_SUFFIX = " s";
 
+// M's panel.
+constexpr const char* SOUND_OFF = "SOUND OFF";
+constexpr const char* SOUND_ON = "SOUND ON";
+
 }  // namespace text

@@ -186,15 +186,24 @@ bool PFrameListener::frameStarted(const Ogre::FrameEvent& event)
     mouse->capture();
     keys.capture();
     // 3. Esc and Enter.
+    const int screenBefore = screen;
     handleScreenKeys();
     // P pauses and resumes play; Esc above still quits at once.
     pause.readKey(keys.isKeyDown(OIS::KC_P), screen == SCREEN_PLAY, playClock->getMilliseconds());
     // 4. The title and controls screens show every frame.
     if (screen == SCREEN_TITLE || screen == SCREEN_CONTROLS) screenOverlay->show();
-    // 5. Nothing else moves before play.
-    if (screen != SCREEN_PLAY) return keepRunning;
-    // While paused nothing of the game moves, the finale included.
-    if (pause.paused()) return keepRunning;
+    // 5.-10. Play, unless paused: nothing else moves before play, and while paused nothing of
+    // the game moves, the finale included.
+    const bool missionBefore = missionAccomplished;
+    if (screen == SCREEN_PLAY && !pause.paused()) runPlay(dt);
+    // 11. What the frame did, heard, on every screen and paused or not.
+    sounds.hear({dt, screen == SCREEN_PLAY, screen != screenBefore, pause.paused(),
+                 missionAccomplished && !missionBefore, keys.isKeyDown(OIS::KC_M)});
+    return keepRunning;
+}
+
+void PFrameListener::runPlay(float dt)
+{
     // 6. The ship until it reports the mission, then the chase camera after it.
     if (ship) {
         if (!missionAccomplished) missionAccomplished = ship->update(dt, &keys, mouse);
@@ -215,5 +224,4 @@ bool PFrameListener::frameStarted(const Ogre::FrameEvent& event)
     if (missionAccomplished) runFinale(dt);
     // 10. The instruments read everything above once it has moved.
     compass.update();
-    return keepRunning;
 }

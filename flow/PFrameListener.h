@@ -1,7 +1,8 @@
 // The game's heartbeat: owns the input devices and, every frame, runs the screens, the
-// ship, the chase camera, the stargate spin, the play clock and the finale in a fixed order.
+// ship, the chase camera, the stargate spin, the play clock, the finale and the sound in a fixed order.
 #pragma once
 
+#include "flow/FrameSounds.h"
 #include "flow/GamePause.h"
 #include "flow/MissionRecords.h"
 #include "flow/SpaceCompass.h"
@@ -67,6 +68,7 @@ private:
     void finishSetUp();
     void destroyInputDevices();
     void handleScreenKeys();
+    void runPlay(float elapsedSeconds);
     void refreshPlayClock();
     // Play time so far, whole seconds, paused time left out.
     unsigned long playedSeconds() const;
@@ -98,6 +100,8 @@ public:
     MissionRecords records;
     // The keyboard as the screens and the ship read it.
     FocusAwareKeyboard keys;
+    // Last in every frame: the music, the loops and the cues, and the mute key.
+    FrameSounds sounds;
 
 private:
     // The devices the listener opened itself (none when a test lends its own), in the order

@@ -15,7 +15,6 @@
 #include <OgreSceneNode.h>
 
 namespace {
-const Ogre::Vector3 VICTORY_SPOT(800, 1200, -400);
 constexpr float VICTORY_SCALE = 5.0f;
 }  // namespace
 

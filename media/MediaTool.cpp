@@ -1,7 +1,8 @@
-// The media tool: writes every generated mesh (engine mesh format) and texture (DDS, with its
-// mip chain) into the run folder. Usage: korvane_media_tool <media folder>. Needs no render
+// The media tool: writes every generated mesh (engine mesh format), texture (DDS, with its
+// mip chain) and sound (WAV) into the run folder. Usage: korvane_media_tool <media folder>. Needs no render
 // system, window or plug-in: the mesh serializer and the DDS codec are the engine's core.
 #include "GameMeshes.h"
+#include "GameSounds.h"
 #include "GameTextures.h"
 #include "common/MediaNames.h"
 
@@ -46,6 +47,14 @@ void writeTextures(const std::filesystem::path& folder)
     }
 }
 
+void writeSounds(const std::filesystem::path& folder)
+{
+    for (const auto& [file, made] : media::sounds::all()) {
+        made.save((folder / file.file).string());
+        std::cout << file.file << ": " << made.seconds() << " s\n";
+    }
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -57,7 +66,7 @@ int main(int argc, char** argv)
     const std::filesystem::path out = argv[1];
     // The two folders hold only what this tool writes: anything an older tool left there (a
     // texture in another format, a mesh that is gone) would still be found by the game.
-    for (const char* folder : {"models", "textures"}) {
+    for (const char* folder : {"models", "textures", "sounds"}) {
         std::filesystem::remove_all(out / folder);
         std::filesystem::create_directories(out / folder);
     }
@@ -73,10 +82,14 @@ int main(int argc, char** argv)
         Ogre::MaterialManager::getSingleton().initialise();
         writeMeshes(out / "models");
         writeTextures(out / "textures");
+        writeSounds(out / "sounds");
         buffers.reset();
         root.reset();
     } catch (const Ogre::Exception& e) {
         std::cerr << "media tool: " << e.getFullDescription() << "\n";
+        return 1;
+    } catch (const std::exception& e) {
+        std::cerr << "media tool: " << e.what() << "\n";
         return 1;
     }
     return 0;

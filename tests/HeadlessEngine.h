@@ -3,6 +3,8 @@
 #pragma once
 
 #include "app/PApplication.h"
+#include "audio/AudioDevice.h"
+#include "audio/SoundStage.h"
 #include "flow/PFrameListener.h"
 #include "tests/FakeDevices.h"
 #include "tests/FakeRenderWindow.h"
@@ -51,6 +53,12 @@ public:
     {
         app.installFrameListener(keyboard, mouse);
         return app.frameListener.get();
+    }
+    // The game's own sound set-up on the caller's device, before the listener is installed.
+    static SoundStage* installSound(PApplication& app, std::unique_ptr<AudioDevice> device)
+    {
+        app.installSound(std::move(device));
+        return app.soundStage.get();
     }
     static Ogre::Root* root(PApplication& app) { return app.root; }
     static Ogre::RenderWindow* window(PApplication& app) { return app.window; }

@@ -2,17 +2,19 @@
 
 # What building and playing the game needs. libx11-dev, libxt-dev: the game talks to the X
 # server itself (screen size, close requests, X faults) and closes the engine's Xt dialog.
+# libopenal-dev, libsndfile1-dev: sound is played through OpenAL Soft from files libsndfile reads.
 GAME_PACKAGES=(build-essential cmake pkg-config libogre-1.12-dev libois-dev libx11-dev libxt-dev
-  libgl1-mesa-dri fonts-dejavu-core)
+  libopenal-dev libsndfile1-dev libgl1-mesa-dri fonts-dejavu-core)
 # What making the Debian packages adds: CPack reads the program's library needs through
 # dpkg-shlibdeps, which needs file(1); the changelog and the dates come from git's history; the
 # icon's PNG renderings from librsvg's rsvg-convert.
 PACKAGE_PACKAGES=(dpkg-dev file git librsvg2-bin)
 # What the tests and the benchmarks add (the package's own tests need PACKAGE_PACKAGES too, and
 # check the packages with Debian's own tools: lintian, appstreamcli, desktop-file-validate, man;
-# the visual tests read the records' HUD lines back as text with tesseract).
+# the visual tests read the records' HUD lines back as text with tesseract; sox draws the
+# spectrograms of the sounds and of a journey's mix).
 TEST_PACKAGES=(googletest libgtest-dev libbenchmark-dev xvfb xdotool x11-utils x11-apps
-  imagemagick lintian appstream desktop-file-utils man-db ccache tesseract-ocr tesseract-ocr-eng)
+  imagemagick lintian appstream desktop-file-utils man-db ccache tesseract-ocr tesseract-ocr-eng sox)
 
 # Installs the packages of the list that are missing. With a log file as first argument
 # (install_missing --log FILE pkg...), apt's own output goes there instead of the terminal.

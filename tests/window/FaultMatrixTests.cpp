@@ -1,10 +1,11 @@
 // Faults and bad input, one scratch run folder each, one table row a case: media names removed,
-// media damaged, configuration files broken or replaced by folders and devices, no display,
+// media damaged (sounds too), configuration files broken or replaced by folders and devices, no display,
 // saved settings the engine cannot use, and sessions closed from outside. Every fatal case must
 // end with exactly the error line on stderr (naming what is wrong), nothing on stdout, status 1,
 // within 10 s and with no process left; bad saved settings must still lead to a dialog ready
 // to accept, with the refused file kept; a close from outside must end as its row says.
 #include "tests/window/GameSession.h"
+#include "audio/SoundNames.h"
 #include "common/MediaNames.h"
 
 #include <gtest/gtest.h>
@@ -337,6 +338,22 @@ std::vector<FaultCase> mediaDamage()
     return cases;
 }
 
+// Every sound file removed, cut short, emptied or replaced by garbage; and the folder unlisted.
+std::vector<FaultCase> soundDamage()
+{
+    std::vector<FaultCase> cases;
+    for (const sound::SoundFile& sound : sound::SOUND_FILES) {
+        const std::string file = sound.file;
+        cases.push_back({"sound " + file + " missing", [file](const RunFolder& f) { return f.removeMediaFile(file); }, {file}});
+        for (Damage damage : {Damage::CutToHalf, Damage::Emptied, Damage::Garbage})
+            cases.push_back(damagedMediaFile(file, damage));
+    }
+    cases.push_back({"sounds location missing",
+                     [](const RunFolder& f) { return dropLine(f, "resources.cfg", "FileSystem=media/sounds"); },
+                     {".wav"}});
+    return cases;
+}
+
 std::vector<FaultCase> configurationFaults()
 {
     return {
@@ -440,6 +457,7 @@ TEST_P(FatalFault, EndsWithTheErrorLineAndStatusOne)
 
 INSTANTIATE_TEST_SUITE_P(MediaRemoved, FatalFault, ::testing::ValuesIn(mediaFaults()), caseName);
 INSTANTIATE_TEST_SUITE_P(MediaDamaged, FatalFault, ::testing::ValuesIn(mediaDamage()), caseName);
+INSTANTIATE_TEST_SUITE_P(SoundDamaged, FatalFault, ::testing::ValuesIn(soundDamage()), caseName);
 INSTANTIATE_TEST_SUITE_P(Configuration, FatalFault, ::testing::ValuesIn(configurationFaults()), caseName);
 
 // ogre.cfg faults are not fatal: the player must still reach a dialog that is ready to

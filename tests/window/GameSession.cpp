@@ -54,7 +54,7 @@ bool GameSession::serverReady() const
 
 void GameSession::launch()
 {
-    launchCommand({runFolder.file("korvane")}, {}, {}, runFolder.path());
+    launchCommand({runFolder.file("korvane")}, environment, {}, runFolder.path());
 }
 
 void GameSession::launchCommand(const std::vector<std::string>& argv,

@@ -39,6 +39,8 @@ public:
     // The next launch runs as an unprivileged user owning the run folder when the harness is
     // root (root reads every file, whatever its mode); as the harness's own user otherwise.
     void launchUnprivileged() { unprivileged = true; }
+    // The next launch has this variable set (an OpenAL configuration, say).
+    void setEnvironment(const std::string& name, const std::string& value) { environment[name] = value; }
     void launch();
     // Starts another command in place of the run folder's game (an installed launcher), with
     // these variables set; the game then lives, and writes Ogre.log, in gameFolder.
@@ -130,6 +132,7 @@ private:
     std::unique_ptr<Subprocess> process;
     unsigned long game = 0;
     bool unprivileged = false;
+    std::map<std::string, std::string> environment;
     unsigned long other = 0;
 };
 

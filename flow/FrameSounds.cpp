@@ -1,0 +1,133 @@
+// The sound of a frame, in order: the ears, the mute, the pause, the screens' music and cues,
+// the finale, then in play the ship's events, its engine and the stargate's hum.
+#include "flow/FrameSounds.h"
+
+#include "audio/SoundStage.h"
+#include "audio/SoundTuning.h"
+#include "common/SceneNames.h"
+#include "flow/FinaleView.h"
+#include "ship/MalusKinds.h"
+#include "ship/Navicella.h"
+#include "ship/ShipTuning.h"
+
+#include <OgreCamera.h>
+#include <OgreMath.h>
+#include <OgreSceneManager.h>
+#include <OgreSceneNode.h>
+
+#include <cmath>
+
+using sound::Sound;
+
+namespace {
+
+// The engine note: its pitch runs from idle at a standstill to full at the Navigator's top
+// speed and on past it under the turbo; its level rises with speed and with the thrust button.
+constexpr float ENGINE_IDLE_PITCH = 0.6f;
+constexpr float ENGINE_FULL_PITCH = 1.6f;
+constexpr float ENGINE_FULL_SPEED_UNITS_PER_SECOND = 1200.0f;
+constexpr float ENGINE_HIGHEST_PITCH = 2.4f;
+constexpr float ENGINE_IDLE_LEVEL = 0.55f;
+constexpr float ENGINE_THRUST_LEVEL_BOOST = 0.25f;
+constexpr float ENGINE_THRUST_PITCH_SHARE = 1.06f;
+constexpr float ENGINE_BRAKE_PITCH_SHARE = 0.94f;
+constexpr float ENGINE_TURBO_PITCH_SHARE = 1.15f;
+// Power loss lowers the note and roughens it: its pitch and level shake a few times a second.
+constexpr float ENGINE_POWER_LOSS_PITCH_SHARE = 0.75f;
+constexpr float ENGINE_ROUGH_PITCH_DEPTH = 0.06f;
+constexpr float ENGINE_ROUGH_LEVEL_DEPTH = 0.3f;
+constexpr float ENGINE_ROUGH_HERTZ = 7.0f;
+// The malus ticks in each of its last whole seconds.
+constexpr int MALUS_TICK_SECONDS = 3;
+
+Sound stingerOf(const Navicella& ship)
+{
+    if (ship.turboOn) return Sound::TurboStinger;
+    if (ship.powerLossOn) return Sound::PowerLossStinger;
+    if (ship.pigOn) return Sound::PigStinger;
+    if (ship.drunkOn) return Sound::DrunkStinger;
+    return Sound::BlindnessStinger;
+}
+
+}  // namespace
+
+void FrameSounds::attach(SoundStage* stage, Ogre::Camera* camera, Ogre::SceneManager* sceneMgr)
+{
+    this->stage = stage;
+    this->camera = camera;
+    stargate = sceneMgr->hasSceneNode(scene::STARGATE_NODE) ? sceneMgr->getSceneNode(scene::STARGATE_NODE) : nullptr;
+}
+
+void FrameSounds::hear(const Frame& frame)
+{
+    // 1. M: the toggle's panel runs on every screen, with or without a device.
+    toggle.readKey(frame.muteKeyDown, frame.elapsedSeconds);
+    if (!stage) return;
+    // 2. The ears ride the camera.
+    stage->placeListener(camera->getDerivedPosition(), camera->getDerivedOrientation());
+    // 3. Muted, the mix is silent from this frame's sound on.
+    stage->mute(toggle.muted());
+    // 4. Pause holds the effects and the loops; the music goes on.
+    stage->pauseEffects(frame.paused);
+    // 5. The music, quieter in play.
+    stage->setLoop(Loop::Music, true, frame.inPlay ? sound::MUSIC_IN_PLAY_SHARE : 1.0f);
+    // 6. Enter's confirmation, on the press that moved the screen on.
+    if (frame.screenChanged) stage->playFlat(Sound::Confirm);
+    // 7. The finale: the fanfare for the player, the fireworks where they burst.
+    if (frame.finaleStarted) {
+        stage->playFlat(Sound::Fanfare);
+        stage->playAt(Sound::Fireworks, VICTORY_SPOT);
+    }
+    // 8. In play: what the ship did, its engine, the stargate's hum.
+    if (frame.inPlay && !frame.paused && ship) {
+        hearShip(frame.elapsedSeconds);
+        runEngine(frame.elapsedSeconds);
+        if (stargate) stage->setLoop(Loop::StargateHum, true, 1, 1, stargate->_getDerivedPosition());
+    }
+    // 9. The sources that ride nodes follow them.
+    stage->update();
+}
+
+void FrameSounds::hearShip(float)
+{
+    Ogre::SceneNode* shipNode = ship->shipNode;
+    const Ogre::Vector3 position = shipNode->getPosition();
+    if (ship->crateShrinking && !wasShrinkingCrate && ship->pickedNode) stage->playAt(Sound::Pickup, ship->pickedNode->_getDerivedPosition());
+    if (ship->boxShrinking && !wasShrinkingBox) stage->playOn(stingerOf(*ship), shipNode);
+    if (ship->delivering && !wasDelivering && ship->markerEntity)
+        stage->playOn(Sound::Delivery, ship->markerEntity->getParentSceneNode());
+    if (shipSeen && ship->pilotMode != lastPilotMode) stage->playOn(Sound::ModeSwitch, shipNode);
+    if (shipSeen && position.distance(lastShipPosition) > ship::WORLD_HALF_SIZE) stage->playOn(Sound::WorldWrap, shipNode);
+    const int secondLeft = ship->malusActive ? static_cast<int>(std::ceil(ship->malusTime / ship::MALUS_TIME_PER_SECOND)) : 0;
+    if (secondLeft != lastTickSecond && secondLeft >= 1 && secondLeft <= MALUS_TICK_SECONDS) stage->playFlat(Sound::MalusTick);
+    lastTickSecond = secondLeft;
+    wasShrinkingCrate = ship->crateShrinking;
+    wasShrinkingBox = ship->boxShrinking;
+    wasDelivering = ship->delivering;
+    lastPilotMode = ship->pilotMode;
+    lastShipPosition = position;
+    shipSeen = true;
+}
+
+void FrameSounds::runEngine(float elapsedSeconds)
+{
+    engineClock += elapsedSeconds;
+    const float speed = static_cast<float>(std::abs(ship->reversing ? ship->reverseSpeed : ship->speed));
+    const float share = speed / ENGINE_FULL_SPEED_UNITS_PER_SECOND;
+    float pitch = ENGINE_IDLE_PITCH + (ENGINE_FULL_PITCH - ENGINE_IDLE_PITCH) * share;
+    float level = ENGINE_IDLE_LEVEL + (1 - ENGINE_IDLE_LEVEL) * std::fmin(share, 1.0f);
+    const bool navigator = ship->pilotMode == ship::NAVIGATOR_MODE;
+    if (navigator && ship->mouseState.buttonDown(OIS::MB_Left)) {
+        pitch *= ENGINE_THRUST_PITCH_SHARE;
+        level += ENGINE_THRUST_LEVEL_BOOST;
+    }
+    if (navigator && ship->mouseState.buttonDown(OIS::MB_Right)) pitch *= ENGINE_BRAKE_PITCH_SHARE;
+    if (ship->turboOn) pitch *= ENGINE_TURBO_PITCH_SHARE;
+    if (ship->powerLossOn) {
+        const float shake = std::sin(engineClock * ENGINE_ROUGH_HERTZ * Ogre::Math::TWO_PI) *
+                            std::sin(engineClock * ENGINE_ROUGH_HERTZ * 1.7f * Ogre::Math::TWO_PI);
+        pitch *= ENGINE_POWER_LOSS_PITCH_SHARE * (1 + ENGINE_ROUGH_PITCH_DEPTH * shake);
+        level *= 1 - ENGINE_ROUGH_LEVEL_DEPTH * std::fabs(shake);
+    }
+    stage->setLoop(Loop::Engine, true, level, std::fmin(pitch, ENGINE_HIGHEST_PITCH), ship->shipNode->_getDerivedPosition());
+}

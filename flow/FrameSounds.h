@@ -1,0 +1,55 @@
+// What a frame did, heard: after everything else of the frame has run, the frame listener
+// hands over the screen, the pause and the finale; the ship's facts of the frame come from the
+// ship. This is the one place that turns them into the music, the loops and the cues.
+#pragma once
+
+#include "flow/SoundToggle.h"
+
+#include <OgrePrerequisites.h>
+#include <OgreVector.h>
+
+class Navicella;
+class SoundStage;
+
+class FrameSounds {
+public:
+    FrameSounds() = default;
+    FrameSounds(const FrameSounds&) = delete;
+    FrameSounds& operator=(const FrameSounds&) = delete;
+
+    // The stage to play on (none: silence, as in the rules' own tests), the camera that
+    // carries the ears and the scene with the stargate.
+    void attach(SoundStage* stage, Ogre::Camera* camera, Ogre::SceneManager* sceneMgr);
+    void watch(Navicella* ship) { this->ship = ship; }
+
+    struct Frame {
+        float elapsedSeconds;
+        bool inPlay;        // on the play screen (and not the title or the controls)
+        bool screenChanged; // an Enter moved the game one screen on this frame
+        bool paused;
+        bool finaleStarted; // the mission was reported this frame
+        bool muteKeyDown;
+    };
+    // Once a frame, on every screen, last in the frame.
+    void hear(const Frame& frame);
+
+    SoundToggle toggle;
+
+private:
+    void hearShip(float elapsedSeconds);
+    void runEngine(float elapsedSeconds);
+
+    SoundStage* stage = nullptr;
+    Ogre::Camera* camera = nullptr;
+    Ogre::SceneNode* stargate = nullptr;
+    Navicella* ship = nullptr;
+    float engineClock = 0;
+    // What the ship was doing in the frame before, so that a change is heard once.
+    bool wasShrinkingCrate = false;
+    bool wasShrinkingBox = false;
+    bool wasDelivering = false;
+    int lastPilotMode = 0;
+    int lastTickSecond = 0;
+    Ogre::Vector3 lastShipPosition = Ogre::Vector3::ZERO;
+    bool shipSeen = false;
+};

@@ -1,0 +1,42 @@
+// The mute key and its panel.
+#include "flow/SoundToggle.h"
+
+#include "common/Hud.h"
+#include "common/MediaNames.h"
+#include "common/PlayerTexts.h"
+
+#include <OgreOverlay.h>
+
+namespace {
+// Long enough to read, short enough not to linger over play.
+constexpr float SOUND_PANEL_SECONDS = 1.5f;
+}  // namespace
+
+SoundToggle::SoundToggle()
+    : panel(findOverlay(media::SOUND_OVERLAY)), isMuted(false), keyWasDown(false), panelSecondsLeft(0)
+{
+    // Written now, so that media without the caption stop start-up rather than the first M.
+    setCaption(media::SOUND_CAPTION_ELEMENT, "");
+}
+
+SoundToggle::~SoundToggle()
+{
+    // The panel belongs to the engine and outlives this game.
+    panel->hide();
+}
+
+void SoundToggle::readKey(bool keyDown, float elapsedSeconds)
+{
+    const bool pressed = keyDown && !keyWasDown;
+    keyWasDown = keyDown;
+    if (pressed) {
+        isMuted = !isMuted;
+        setCaption(media::SOUND_CAPTION_ELEMENT, isMuted ? text::SOUND_OFF : text::SOUND_ON);
+        panel->show();
+        panelSecondsLeft = SOUND_PANEL_SECONDS;
+        return;
+    }
+    if (panelSecondsLeft <= 0) return;
+    panelSecondsLeft -= elapsedSeconds;
+    if (panelSecondsLeft <= 0) panel->hide();
+}

@@ -1,0 +1,434 @@
+// The game's sounds, each from a few sines, filtered noise and envelopes, all deterministic.
+// Loops are built on a ring (see SoundBuilder): their tones and noise run on across the join.
+#include "GameSounds.h"
+
+#include <array>
+#include <cmath>
+#include <stdexcept>
+#include <string>
+
+namespace media {
+namespace sounds {
+
+namespace {
+
+constexpr float FADE_OUT_SECONDS = 0.01f;
+
+// A tone of harmonics 1..count falling off as 1/n^slope, at a frequency that may glide.
+struct Harmonics {
+    int count;
+    float slope;
+    float operator()(float phase) const
+    {
+        float sum = 0;
+        for (int n = 1; n <= count; ++n) sum += sine(phase * static_cast<float>(n)) / std::pow(static_cast<float>(n), slope);
+        return sum;
+    }
+};
+
+// A glide from `from` to `to` hertz over `seconds`, exponential as the ear hears pitch.
+float glide(float t, float from, float to, float seconds)
+{
+    const float share = std::fmin(1.0f, std::fmax(0.0f, t / seconds));
+    return from * std::pow(to / from, share);
+}
+
+// A voice whose frequency follows `hertz(t)`: the phase is the running integral.
+template <class Hertz, class Shape, class Level>
+std::function<float(float)> sweptVoice(Hertz hertz, Shape shape, Level level)
+{
+    return [hertz, shape, level, phase = 0.0f](float t) mutable {
+        const float out = shape(phase) * level(t);
+        phase += hertz(t) / sound::SAMPLE_RATE_HZ;
+        phase -= std::floor(phase);
+        return out;
+    };
+}
+
+// A bell: a sine with an inharmonic partial that dies faster.
+std::function<float(float)> bell(float hertz, float level, float halfLife)
+{
+    return [=](float t) {
+        return level * (sine(hertz * t) * decay(t, 0.004f, halfLife) +
+                        0.3f * sine(2.76f * hertz * t) * decay(t, 0.004f, halfLife * 0.4f) +
+                        0.12f * sine(5.4f * hertz * t) * decay(t, 0.004f, halfLife * 0.2f));
+    };
+}
+
+// Band-limited noise: white noise through a resonant band-pass whose centre follows `hertz(t)`.
+std::function<float(float)> bandNoise(std::uint32_t seed, float damping, std::function<float(float)> hertz,
+                                      std::function<float(float)> level)
+{
+    return [noise = Noise(seed), filter = ResonantFilter(damping), hertz, level](float t) mutable {
+        filter.tune(hertz(t));
+        return filter.bandPass(noise.next()) * level(t);
+    };
+}
+
+// Low noise: white noise through two resonant low-pass stages at `hertz`.
+std::function<float(float)> lowNoise(std::uint32_t seed, float hertz, float damping, std::function<float(float)> level)
+{
+    return [noise = Noise(seed), first = ResonantFilter(damping), second = ResonantFilter(damping), hertz, level](
+               float t) mutable {
+        first.tune(hertz);
+        second.tune(hertz);
+        return second.lowPass(first.lowPass(noise.next())) * level(t);
+    };
+}
+
+std::function<float(float)> constant(float value)
+{
+    return [value](float) { return value; };
+}
+
+SoundBuilder engine()
+{
+    // 55 Hz and everything built on it repeat a whole number of times in two seconds.
+    constexpr float seconds = 2.0f;
+    constexpr float base = 55.0f;
+    SoundBuilder s(seconds, true);
+    s.addVoice(0, seconds, [](float t) {
+        const float pulse = 0.75f + 0.25f * sine(base * 0.5f * t);
+        return pulse * Harmonics{14, 1.2f}(base * t) + 0.12f * sine(20 * base * t);
+    });
+    SoundBuilder rumble(seconds, true);
+    rumble.addVoice(0, seconds, lowNoise(11, 180, 0.7f, constant(1)));
+    SoundBuilder hiss(seconds, true);
+    hiss.addVoice(0, seconds, [band = bandNoise(12, 0.8f, constant(2200), constant(1)), low = ResonantFilter(1.0f)](float t) mutable {
+        low.tune(3500);
+        return low.lowPass(band(t));
+    });
+    s.normalise(1);
+    rumble.normalise(1);
+    hiss.normalise(1);
+    s.mix(rumble, 0.5f);
+    s.mix(hiss, 0.12f);
+    return s;
+}
+
+SoundBuilder music()
+{
+    // Four chords of six seconds, each pad fading into the next, under a slow bell arpeggio
+    // with echoes; the last chord fades into the first across the join.
+    constexpr float seconds = 24.0f;
+    constexpr float chordSeconds = 6.0f;
+    constexpr float crossfade = 3.0f;
+    const std::array<std::array<float, 4>, 4> chords = {{
+        {146.83f, 174.61f, 220.00f, 261.63f},  // D minor 7
+        {116.54f, 146.83f, 174.61f, 220.00f},  // B flat major 7
+        {87.31f, 130.81f, 164.81f, 220.00f},   // F major 7
+        {110.00f, 130.81f, 164.81f, 196.00f},  // A minor 7
+    }};
+    SoundBuilder s(seconds, true);
+    for (std::size_t c = 0; c < chords.size(); ++c) {
+        const float start = static_cast<float>(c) * chordSeconds - crossfade / 2;
+        const float length = chordSeconds + crossfade;
+        for (float note : chords[c]) {
+            for (float detune : {0.997f, 1.0f, 1.003f}) {
+                s.addVoice(start, length, [=](float t) {
+                    const float swell = std::fmin(1.0f, std::fmin(t, length - t) / crossfade);
+                    const float level = swell * swell * (3 - 2 * swell);
+                    const float tremolo = 0.85f + 0.15f * sine(0.25f * t + note * 0.01f);
+                    return 0.1f * level * tremolo *
+                           (sine(note * detune * t) + 0.25f * sine(2 * note * detune * t));
+                });
+            }
+        }
+        // The chord's root an octave down.
+        s.addVoice(start, length, [=](float t) {
+            const float swell = std::fmin(1.0f, std::fmin(t, length - t) / crossfade);
+            return 0.18f * swell * swell * sine(chords[c][0] * 0.5f * t);
+        });
+        // Eight bell notes a chord, two octaves up.
+        constexpr std::array<int, 8> pattern = {0, 2, 3, 1, 2, 3, 1, 2};
+        for (std::size_t n = 0; n < pattern.size(); ++n) {
+            const float at = static_cast<float>(c) * chordSeconds + static_cast<float>(n) * 0.75f;
+            const float level = n % 4 == 0 ? 0.16f : 0.1f;
+            s.addVoice(at, 2.5f, bell(chords[c][pattern[n]] * 4, level, 0.45f));
+        }
+    }
+    s.addEchoes(0.375f, 0.35f, 3);
+    return s;
+}
+
+SoundBuilder stargateHum()
+{
+    // 41.25, 82.5 and 83 Hz: whole cycles in four seconds; the last two beat twice a second.
+    constexpr float seconds = 4.0f;
+    SoundBuilder s(seconds, true);
+    s.addVoice(0, seconds, [](float t) {
+        return sine(41.25f * t) + 0.6f * sine(82.5f * t) + 0.6f * sine(83.0f * t) + 0.2f * sine(165.0f * t) +
+               0.08f * sine(330.0f * t) * (0.5f + 0.5f * sine(0.25f * t));
+    });
+    SoundBuilder buzz(seconds, true);
+    buzz.addVoice(0, seconds, lowNoise(21, 420, 0.4f, constant(1)));
+    s.normalise(1);
+    buzz.normalise(1);
+    s.mix(buzz, 0.15f);
+    return s;
+}
+
+SoundBuilder modeSwitch()
+{
+    SoundBuilder s(0.3f, false);
+    s.addVoice(0.0f, 0.15f, [](float t) { return decay(t, 0.004f, 0.04f) * (sine(660 * t) + 0.3f * sine(1320 * t)); });
+    s.addVoice(0.1f, 0.2f, [](float t) { return decay(t, 0.004f, 0.05f) * (sine(990 * t) + 0.3f * sine(1980 * t)); });
+    return s;
+}
+
+SoundBuilder worldWrap()
+{
+    constexpr float seconds = 0.9f;
+    SoundBuilder s(seconds, false);
+    s.addVoice(0, seconds,
+               bandNoise(31, 0.35f,
+                         [](float t) { return t < 0.35f ? glide(t, 300, 3200, 0.35f) : glide(t - 0.35f, 3200, 500, 0.55f); },
+                         [](float t) { return t < 0.35f ? t / 0.35f : envelope(t - 0.35f, 0.0f, 0.55f); }));
+    return s;
+}
+
+SoundBuilder pickup()
+{
+    // The fire on the crate (crackles), then the ghost crate growing (a rising shimmer).
+    constexpr float seconds = 1.0f;
+    SoundBuilder s(seconds, false);
+    Noise when(41);
+    for (int crackle = 0; crackle < 26; ++crackle) {
+        const float at = 0.55f * (0.5f + 0.5f * when.next());
+        const float pitch = 1500 + 1200 * when.next();
+        s.addVoice(at, 0.03f, bandNoise(100 + static_cast<std::uint32_t>(crackle), 0.6f, constant(pitch),
+                                        [](float t) { return 0.6f * decay(t, 0.0005f, 0.004f); }));
+    }
+    s.addVoice(0.0f, 0.5f, bandNoise(42, 1.2f, constant(700), [](float t) { return 0.25f * envelope(t, 0.05f, 0.5f); }));
+    s.addVoice(0.15f, 0.85f,
+               sweptVoice([](float t) { return glide(t, 320, 960, 0.8f) * (1 + 0.01f * sine(7 * t)); },
+                          Harmonics{4, 1.5f}, [](float t) { return 0.35f * envelope(t, 0.3f, 0.85f); }));
+    return s;
+}
+
+SoundBuilder delivery()
+{
+    // The beam (a buzzing tone under a falling filter), then the marker's chime.
+    constexpr float seconds = 1.6f;
+    SoundBuilder s(seconds, false);
+    s.addVoice(0, 0.65f, [filter = ResonantFilter(0.4f)](float t) mutable {
+        filter.tune(glide(t, 2400, 500, 0.65f));
+        const float tone = Harmonics{16, 1.0f}(220 * t + 0.004f * sine(9 * t));
+        return 0.5f * envelope(t, 0.03f, 0.65f) * filter.bandPass(tone);
+    });
+    for (float note : {1046.5f, 1318.5f, 1568.0f})
+        s.addVoice(0.55f, 1.05f, bell(note, 0.3f, 0.3f));
+    return s;
+}
+
+SoundBuilder turboStinger()
+{
+    // A quick rising arpeggio over a revving sweep.
+    constexpr float seconds = 0.8f;
+    SoundBuilder s(seconds, false);
+    const std::array<float, 4> notes = {440.0f, 554.4f, 659.3f, 880.0f};
+    for (std::size_t n = 0; n < notes.size(); ++n) {
+        const float length = n + 1 == notes.size() ? 0.45f : 0.12f;
+        s.addVoice(0.07f * static_cast<float>(n), length, [=](float t) {
+            return 0.3f * decay(t, 0.003f, n + 1 == notes.size() ? 0.12f : 0.05f) * Harmonics{8, 1.0f}(notes[n] * t) *
+                   envelope(t, 0.0f, length);
+        });
+    }
+    s.addVoice(0, 0.7f, bandNoise(51, 0.3f, [](float t) { return glide(t, 400, 4000, 0.6f); },
+                                  [](float t) { return 0.4f * envelope(t, 0.2f, 0.7f); }));
+    return s;
+}
+
+SoundBuilder powerLossStinger()
+{
+    // A power-down: a hollow tone falling an octave and more, stuttering as it goes.
+    constexpr float seconds = 0.9f;
+    SoundBuilder s(seconds, false);
+    s.addVoice(0, seconds,
+               sweptVoice([](float t) { return glide(t, 700, 70, 0.85f); },
+                          [](float p) { return sine(p) + sine(3 * p) / 3 + sine(5 * p) / 5; },
+                          [](float t) { return envelope(t, 0.01f, 0.9f) * (0.7f + 0.3f * sine(18 * t)); }));
+    return s;
+}
+
+SoundBuilder pigStinger()
+{
+    // Two grunts: a nasal buzz through two formants, its pitch falling.
+    constexpr float seconds = 0.7f;
+    SoundBuilder s(seconds, false);
+    for (float at : {0.0f, 0.3f}) {
+        const float length = at == 0.0f ? 0.2f : 0.3f;
+        s.addVoice(at, length, [=, low = ResonantFilter(0.25f), high = ResonantFilter(0.3f), phase = 0.0f](float t) mutable {
+            const float hertz = glide(t, 210, 140, length);
+            phase += hertz / sound::SAMPLE_RATE_HZ;
+            phase -= std::floor(phase);
+            const float buzz = 2 * phase - 1;  // a saw: rich in harmonics
+            low.tune(850);
+            high.tune(1500);
+            return envelope(t, 0.02f, length) * (low.bandPass(buzz) + 0.6f * high.bandPass(buzz));
+        });
+    }
+    s.process([smooth = ResonantFilter(1.2f)](float in) mutable {
+        smooth.tune(2500);
+        return smooth.lowPass(in);
+    });
+    return s;
+}
+
+SoundBuilder drunkStinger()
+{
+    // Two tones a semitone apart, wobbling and sagging.
+    constexpr float seconds = 0.9f;
+    SoundBuilder s(seconds, false);
+    for (float base : {440.0f, 466.2f}) {
+        s.addVoice(0, seconds,
+                   sweptVoice([=](float t) { return glide(t, base, base * 0.7f, 0.9f) * (1 + 0.05f * sine(5.5f * t)); },
+                              Harmonics{3, 1.0f}, [](float t) { return 0.4f * envelope(t, 0.03f, 0.9f); }));
+    }
+    return s;
+}
+
+SoundBuilder blindnessStinger()
+{
+    // A dark drop: a falling thump under a muffled rush.
+    constexpr float seconds = 0.9f;
+    SoundBuilder s(seconds, false);
+    s.addVoice(0, seconds,
+               sweptVoice([](float t) { return glide(t, 120, 40, 0.5f); }, Harmonics{2, 1.0f},
+                          [](float t) { return decay(t, 0.005f, 0.2f) * envelope(t, 0.0f, 0.9f); }));
+    s.addVoice(0, seconds, [noise = Noise(61), first = ResonantFilter(0.8f), second = ResonantFilter(0.8f)](float t) mutable {
+        first.tune(glide(t, 900, 150, 0.9f));
+        second.tune(glide(t, 900, 150, 0.9f));
+        return 0.5f * envelope(t, 0.05f, 0.9f) * second.lowPass(first.lowPass(noise.next()));
+    });
+    return s;
+}
+
+SoundBuilder malusTick()
+{
+    SoundBuilder s(0.08f, false);
+    s.addVoice(0, 0.08f, [](float t) { return decay(t, 0.001f, 0.012f) * (sine(1250 * t) + 0.2f * sine(2500 * t)); });
+    return s;
+}
+
+SoundBuilder inReach()
+{
+    SoundBuilder s(0.25f, false);
+    s.addVoice(0.0f, 0.25f, bell(784, 0.6f, 0.06f));
+    s.addVoice(0.07f, 0.18f, bell(1175, 0.5f, 0.05f));
+    return s;
+}
+
+SoundBuilder onTarget()
+{
+    SoundBuilder s(0.3f, false);
+    s.addVoice(0.0f, 0.3f, bell(1319, 0.5f, 0.07f));
+    s.addVoice(0.0f, 0.3f, bell(1760, 0.4f, 0.07f));
+    return s;
+}
+
+SoundBuilder confirm()
+{
+    SoundBuilder s(0.35f, false);
+    s.addVoice(0.0f, 0.2f, [](float t) { return decay(t, 0.003f, 0.04f) * Harmonics{3, 2.0f}(523.25f * t); });
+    s.addVoice(0.09f, 0.26f, [](float t) { return decay(t, 0.003f, 0.06f) * Harmonics{3, 2.0f}(783.99f * t); });
+    return s;
+}
+
+// A brass note: a saw-like tone whose brightness swells with its level.
+std::function<float(float)> brass(float hertz, float length, float level)
+{
+    return [=, filter = ResonantFilter(0.7f), phase = 0.0f](float t) mutable {
+        const float shape = envelope(t, 0.04f, length);
+        filter.tune(hertz * (1.5f + 5.0f * shape));
+        phase += hertz * (1 + (t > 0.3f ? 0.004f * sine(5 * t) : 0.0f)) / sound::SAMPLE_RATE_HZ;
+        phase -= std::floor(phase);
+        return level * shape * filter.lowPass(Harmonics{10, 1.0f}(phase));
+    };
+}
+
+SoundBuilder fanfare()
+{
+    constexpr float seconds = 3.2f;
+    SoundBuilder s(seconds, false);
+    for (float at : {0.0f, 0.16f, 0.32f}) s.addVoice(at, 0.14f, brass(392.0f, 0.14f, 0.5f));
+    s.addVoice(0.48f, 0.4f, brass(523.25f, 0.4f, 0.5f));
+    s.addVoice(0.9f, 0.3f, brass(659.25f, 0.3f, 0.5f));
+    s.addVoice(1.22f, 1.95f, brass(783.99f, 1.95f, 0.5f));
+    s.addVoice(1.22f, 1.95f, brass(523.25f, 1.95f, 0.35f));
+    s.addVoice(1.22f, 1.95f, brass(329.63f, 1.95f, 0.35f));
+    s.addVoice(1.22f, 1.95f, brass(130.81f, 1.95f, 0.35f));
+    return s;
+}
+
+SoundBuilder fireworks()
+{
+    // Rockets whistle up, burst and crackle.
+    constexpr float seconds = 4.0f;
+    SoundBuilder s(seconds, false);
+    Noise random(71);
+    const std::array<float, 5> bursts = {0.45f, 1.1f, 1.6f, 2.3f, 2.8f};
+    for (std::size_t b = 0; b < bursts.size(); ++b) {
+        const float top = 1800 + 600 * random.next();
+        s.addVoice(bursts[b] - 0.4f, 0.4f,
+                   sweptVoice([=](float t) { return glide(t, 700, top, 0.4f); }, [](float p) { return sine(p); },
+                              [](float t) { return 0.12f * envelope(t, 0.3f, 0.4f); }));
+        s.addVoice(bursts[b], 0.6f, [noise = Noise(80 + static_cast<std::uint32_t>(b)), filter = ResonantFilter(1.0f)](float t) mutable {
+            filter.tune(glide(t, 2500, 200, 0.3f));
+            return decay(t, 0.002f, 0.06f) * filter.lowPass(noise.next()) * 1.5f + decay(t, 0.002f, 0.08f) * 0.8f * sine(55 * t);
+        });
+        for (int crackle = 0; crackle < 30; ++crackle) {
+            const float at = bursts[b] + 0.1f + 0.9f * (0.5f + 0.5f * random.next());
+            const float level = 0.35f * std::exp2(-(at - bursts[b]) / 0.4f);
+            s.addVoice(at, 0.02f, bandNoise(200 + static_cast<std::uint32_t>(b * 40 + crackle), 0.5f,
+                                            constant(3000 + 1500 * random.next()),
+                                            [=](float t) { return level * decay(t, 0.0005f, 0.003f); }));
+        }
+    }
+    return s;
+}
+
+SoundBuilder make(sound::Sound which)
+{
+    using sound::Sound;
+    switch (which) {
+    case Sound::Engine: return engine();
+    case Sound::Music: return music();
+    case Sound::StargateHum: return stargateHum();
+    case Sound::ModeSwitch: return modeSwitch();
+    case Sound::WorldWrap: return worldWrap();
+    case Sound::Pickup: return pickup();
+    case Sound::Delivery: return delivery();
+    case Sound::TurboStinger: return turboStinger();
+    case Sound::PowerLossStinger: return powerLossStinger();
+    case Sound::PigStinger: return pigStinger();
+    case Sound::DrunkStinger: return drunkStinger();
+    case Sound::BlindnessStinger: return blindnessStinger();
+    case Sound::MalusTick: return malusTick();
+    case Sound::InReach: return inReach();
+    case Sound::OnTarget: return onTarget();
+    case Sound::Confirm: return confirm();
+    case Sound::Fanfare: return fanfare();
+    case Sound::Fireworks: return fireworks();
+    }
+    throw std::logic_error("a sound without a recipe");
+}
+
+}  // namespace
+
+std::vector<std::pair<sound::SoundFile, SoundBuilder>> all()
+{
+    std::vector<std::pair<sound::SoundFile, SoundBuilder>> made;
+    for (const sound::SoundFile& file : sound::SOUND_FILES) {
+        SoundBuilder s = make(file.sound);
+        if (s.frames() != sound::frameCount(file) || s.loops() != file.loops)
+            throw std::logic_error(std::string("the recipe of ") + file.file + " does not match its contract");
+        if (!file.loops) s.fadeOutEnd(FADE_OUT_SECONDS);
+        s.normalise(sound::FILE_PEAK);
+        made.emplace_back(file, std::move(s));
+    }
+    return made;
+}
+
+}  // namespace sounds
+}  // namespace media

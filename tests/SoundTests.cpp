@@ -1,0 +1,199 @@
+// Sound: the media tool's files (length, level, clean loops) and what the game really plays,
+// heard through a loopback device frame by frame: the music on the title, Enter's cue within
+// two frames, the mute's digital silence from the next frame, positions left and right.
+#include "tests/SoundEar.h"
+
+#include "audio/SoundNames.h"
+#include "audio/SoundTuning.h"
+#include "common/Hud.h"
+#include "common/MediaNames.h"
+#include "common/PlayerTexts.h"
+
+#include <OgreCamera.h>
+#include <OgreOverlay.h>
+#include <OgreOverlayManager.h>
+
+#include <sndfile.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <vector>
+
+using namespace soundtest;
+
+namespace {
+
+std::vector<float> readSoundFile(const std::string& name, SF_INFO& info)
+{
+    SNDFILE* file = sf_open((gameDirectory() + "/media/sounds/" + name).c_str(), SFM_READ, &info);
+    if (!file) return {};
+    std::vector<float> samples(static_cast<std::size_t>(info.frames * info.channels));
+    sf_read_float(file, samples.data(), static_cast<sf_count_t>(samples.size()));
+    sf_close(file);
+    return samples;
+}
+
+float percentile(std::vector<float> values, float share)
+{
+    std::sort(values.begin(), values.end());
+    return values[static_cast<std::size_t>(share * static_cast<float>(values.size() - 1))];
+}
+
+class SoundFileTest : public ::testing::TestWithParam<sound::SoundFile> {};
+
+std::string soundCaseName(const ::testing::TestParamInfo<sound::SoundFile>& info)
+{
+    std::string name = info.param.file;
+    name = name.substr(0, name.find('.'));
+    return name;
+}
+
+}  // namespace
+
+// Each file as the media tool wrote it: mono at the game's rate, exactly its length, loud
+// enough to hear and never at full scale; a loop's last sample runs into its first as
+// smoothly as any two neighbours inside it, at the same loudness.
+TEST_P(SoundFileTest, HasItsLengthLevelAndJoin)
+{
+    const sound::SoundFile& expected = GetParam();
+    SF_INFO info{};
+    const std::vector<float> samples = readSoundFile(expected.file, info);
+    ASSERT_FALSE(samples.empty()) << expected.file << " cannot be read";
+    EXPECT_EQ(info.channels, 1);
+    EXPECT_EQ(info.samplerate, sound::SAMPLE_RATE_HZ);
+    EXPECT_EQ(info.frames, sound::frameCount(expected));
+    float peak = 0;
+    for (float s : samples) peak = std::max(peak, std::fabs(s));
+    EXPECT_LT(peak, 0.95f) << "clipping headroom";
+    EXPECT_GT(peak, 0.5f) << "too quiet to be heard over the rest";
+    if (!expected.loops) {
+        // A one-shot sound ends in silence: stopping it at its end cannot click.
+        EXPECT_LT(std::fabs(samples.back()), 0.01f);
+        return;
+    }
+    std::vector<float> steps;
+    for (std::size_t i = 1; i < samples.size(); ++i) steps.push_back(std::fabs(samples[i] - samples[i - 1]));
+    const float join = std::fabs(samples.front() - samples.back());
+    EXPECT_LE(join, percentile(steps, 0.999f)) << "a click where the loop joins";
+    // Ten milliseconds either side of the join are as loud as each other.
+    const std::size_t span = sound::SAMPLE_RATE_HZ / 100;
+    auto rms = [&](std::size_t from) {
+        double sum = 0;
+        for (std::size_t i = from; i < from + span; ++i) sum += double(samples[i]) * samples[i];
+        return std::sqrt(sum / span);
+    };
+    const double head = rms(0), tail = rms(samples.size() - span);
+    EXPECT_LT(std::max(head, tail) / std::min(head, tail), 1.5) << "the level jumps at the join";
+}
+
+INSTANTIATE_TEST_SUITE_P(EverySound, SoundFileTest, ::testing::ValuesIn(sound::SOUND_FILES), soundCaseName);
+
+// The music starts with the title's first frame, and it is the quietest thing the game plays.
+TEST(SoundPlay, MusicPlaysOnTheTitleFromTheFirstFrames)
+{
+    World world;
+    Ear ear(world);
+    ASSERT_TRUE(ear.frames(30));
+    // Within a few frames, well inside the first second.
+    const auto first = std::find_if(ear.heard.begin(), ear.heard.end(), [](const FrameMix& m) { return m.rms() > 1e-3f; });
+    ASSERT_NE(first, ear.heard.end()) << "no music on the title";
+    EXPECT_LE(first - ear.heard.begin(), 2);
+    float loudest = 0;
+    for (const FrameMix& m : ear.heard) loudest = std::max(loudest, m.peak());
+    EXPECT_LT(loudest, 0.5f) << "the music is as loud as a cue";
+}
+
+// The first frame that differs between two runs that differ only by one press is the frame
+// the press was heard in: Enter's cue sounds in the frame that moved the screen on.
+TEST(SoundPlay, EnterIsHeardWithinTwoFramesOfThePress)
+{
+    constexpr int PRESS_FRAME = 20;
+    auto run = [](bool press) {
+        World world;
+        Ear ear(world);
+        ear.frames(PRESS_FRAME);
+        if (press) world.keyboard.hold(OIS::KC_RETURN);
+        ear.frames(20);
+        return ear.heard;
+    };
+    const std::vector<FrameMix> pressed = run(true), quiet = run(false);
+    for (int i = 0; i < PRESS_FRAME; ++i) ASSERT_EQ(difference(pressed[i], quiet[i]), 0.0f) << "frame " << i;
+    int onset = -1;
+    for (std::size_t i = PRESS_FRAME; i < pressed.size() && onset < 0; ++i)
+        if (difference(pressed[i], quiet[i]) > 1e-3f) onset = static_cast<int>(i);
+    ASSERT_GE(onset, PRESS_FRAME) << "Enter made no sound";
+    EXPECT_LE(onset - PRESS_FRAME, 2);
+}
+
+// M: from the frame after the press the game is digitally silent, the panel says so, and a
+// second press brings the sound back.
+TEST(SoundPlay, MuteSilencesEverythingFromTheNextFrame)
+{
+    World world;
+    Ear ear(world);
+    ASSERT_TRUE(ear.enterPlay());
+    ASSERT_GT(ear.heard.back().rms(), 1e-3f) << "nothing plays in play";
+    world.keyboard.hold(OIS::KC_M);
+    ASSERT_TRUE(ear.frame());
+    world.keyboard.release(OIS::KC_M);
+    const std::size_t pressed = ear.heard.size() - 1;
+    ASSERT_TRUE(ear.frames(30));
+    for (std::size_t i = pressed + 1; i < ear.heard.size(); ++i) ASSERT_EQ(ear.heard[i].peak(), 0.0f) << "frame " << i - pressed;
+    EXPECT_TRUE(Ogre::OverlayManager::getSingleton().getByName(media::SOUND_OVERLAY)->isVisible());
+    EXPECT_EQ(captionOf(media::SOUND_CAPTION_ELEMENT), text::SOUND_OFF);
+    world.keyboard.hold(OIS::KC_M);
+    ASSERT_TRUE(ear.frame());
+    world.keyboard.release(OIS::KC_M);
+    ASSERT_TRUE(ear.frames(2));
+    EXPECT_GT(ear.heard.back().rms(), 1e-3f) << "the second press did not bring the sound back";
+    EXPECT_EQ(captionOf(media::SOUND_CAPTION_ELEMENT), text::SOUND_ON);
+    // The panel goes after its moment.
+    ASSERT_TRUE(ear.frames(static_cast<int>(2.0f / FRAME_SECONDS)));
+    EXPECT_FALSE(Ogre::OverlayManager::getSingleton().getByName(media::SOUND_OVERLAY)->isVisible());
+}
+
+// A sound to the camera's left is louder in the left channel, and so on round the listener.
+TEST(SoundPlay, PositionsSoundLeftAndRight)
+{
+    struct Direction {
+        const char* name;
+        Ogre::Vector3 cameraSpace;  // the camera looks along -Z, its right is +X
+        int louder;                 // 0 left, 1 right, -1 even
+    };
+    const Direction table[] = {
+        {"left", {-1, 0, 0}, 0}, {"right", {1, 0, 0}, 1}, {"ahead left", {-1, 0, -1}, 0},
+        {"ahead right", {1, 0, -1}, 1}, {"behind left", {-1, 0, 1}, 0}, {"behind right", {1, 0, 1}, 1},
+        {"ahead", {0, 0, -1}, -1},
+    };
+    for (const Direction& direction : table) {
+        World world;
+        Ear ear(world);
+        ASSERT_TRUE(ear.enterPlay());
+        // Muted by the listener's own hand: only the test's sound, at the camera's own place.
+        ear.stage->setLoop(Loop::Music, false);
+        ear.stage->setLoop(Loop::Engine, false);
+        ear.stage->setLoop(Loop::StargateHum, false);
+        Ogre::Camera* camera = world.camera();
+        const Ogre::Vector3 where = camera->getDerivedPosition() +
+                                    camera->getDerivedOrientation() * (direction.cameraSpace.normalisedCopy() * 300.0f);
+        ear.stage->playAt(sound::Sound::Pickup, where);
+        std::vector<float> samples(SAMPLES_PER_FRAME * 2 * 20);
+        ear.stage->output()->render(samples.data(), SAMPLES_PER_FRAME * 20);
+        double l = 0, r = 0;
+        for (std::size_t i = 0; i < samples.size(); i += 2) {
+            l += double(samples[i]) * samples[i];
+            r += double(samples[i + 1]) * samples[i + 1];
+        }
+        ASSERT_GT(l + r, 1e-3) << direction.name << ": nothing heard";
+        if (direction.louder == 0) {
+            EXPECT_GT(l, 2 * r) << direction.name;
+        } else if (direction.louder == 1) {
+            EXPECT_GT(r, 2 * l) << direction.name;
+        } else {
+            EXPECT_NEAR(l / r, 1.0, 0.05) << direction.name;
+        }
+    }
+}
