@@ -11,6 +11,7 @@
 #include "ship/ShipTuning.h"
 
 #include <OgreCamera.h>
+#include <OgreEntity.h>
 #include <OgreMath.h>
 #include <OgreSceneManager.h>
 #include <OgreSceneNode.h>
