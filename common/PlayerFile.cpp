@@ -78,6 +78,12 @@ const PlayerKey PLAYER_KEYS[] = {
          return readWhole(text, PlayerFile::MAX_FINISHED_MISSIONS, values.finishedMissions);
      },
      [](const PlayerValues& values) { return std::to_string(values.finishedMissions); }},
+    {"Sound", "Muted",
+     [](const std::string& text, PlayerValues& values) {
+         values.muted = text == "Yes";
+         return text == "Yes" || text == "No";
+     },
+     [](const PlayerValues& values) { return std::string(values.muted ? "Yes" : "No"); }},
 };
 
 const PlayerKey* findKey(const std::string& section, const std::string& name)
@@ -261,4 +267,10 @@ MissionOutcome PlayerFile::recordMission(unsigned seconds, const std::string& da
     outcome.bestSeconds = current.bestSeconds;
     save();
     return outcome;
+}
+
+bool PlayerFile::keepMuted(bool muted)
+{
+    current.muted = muted;
+    return save();
 }

@@ -15,6 +15,8 @@ struct PlayerValues {
     std::optional<unsigned> bestSeconds;
     std::string bestDate;
     unsigned finishedMissions = 0;
+    // [Sound]: M's choice, kept between games.
+    bool muted = false;
 };
 
 // How one finished mission compares with the best before it.
@@ -46,6 +48,9 @@ public:
     // Counts a finished mission of `seconds` on `date` (YYYY-MM-DD), keeps it as the best if
     // it is faster, and saves.
     MissionOutcome recordMission(unsigned seconds, const std::string& date);
+
+    // Keeps M's choice and saves; false as save() is.
+    bool keepMuted(bool muted);
 
     const PlayerValues& values() const { return current; }
     const std::string& path() const { return filePath; }

@@ -200,6 +200,10 @@ INSTANTIATE_TEST_SUITE_P(
                     "line 1 is not a known key = value"},
         HostileCase{"unknown_section", [](const fs::path& p) { writeBytes(p, validText() + "[Cheats]\n"); },
                     "line 5 opens an unknown section"},
+        HostileCase{"muted_neither_yes_nor_no", [](const fs::path& p) { writeBytes(p, validText() + "[Sound]\nMuted = Maybe\n"); },
+                    "line 6 holds a value out of range"},
+        HostileCase{"muted_in_records", [](const fs::path& p) { writeBytes(p, validText() + "Muted = Yes\n"); },
+                    "line 5 is not a known key = value"},
         HostileCase{"line_without_equals", [](const fs::path& p) { writeBytes(p, "[Records]\nBestTimeSeconds 73\n"); },
                     "line 2 is not a known key = value"},
         HostileCase{"key_twice",
@@ -249,6 +253,27 @@ TEST_F(PlayerFileTest, TheWrittenFileIsTheEnginesKeyValueFormAndReadsBack)
     EXPECT_EQ(again.values().bestDate, "2026-12-19");
     EXPECT_EQ(again.values().finishedMissions, 1u);
     EXPECT_EQ(folderEntries(), std::vector<std::string>{PlayerFile::FILE_NAME}) << "no temporary file left";
+}
+
+// M's choice has a section of its own, read back as written, beside the records it leaves alone.
+TEST_F(PlayerFileTest, TheMuteChoiceIsKeptInItsOwnSectionBesideTheRecords)
+{
+    PlayerFile file(path.string());
+    file.load();
+    EXPECT_FALSE(file.values().muted) << "a new player hears the game";
+    file.recordMission(73, "2026-12-19");
+    ASSERT_TRUE(file.keepMuted(true));
+    const std::string text = bytesOf(path);
+    EXPECT_NE(text.find("\n[Sound]\nMuted = Yes\n"), std::string::npos) << text;
+    PlayerFile again(path.string());
+    again.load();
+    EXPECT_TRUE(again.values().muted);
+    EXPECT_EQ(again.values().bestSeconds, std::optional<unsigned>(73));
+    ASSERT_TRUE(again.keepMuted(false));
+    PlayerFile third(path.string());
+    third.load();
+    EXPECT_FALSE(third.values().muted);
+    EXPECT_EQ(third.values().finishedMissions, 1u);
 }
 
 TEST_F(PlayerFileTest, TheBestIsKeptUntilAFasterMissionAndEveryMissionCounts)
