@@ -10,6 +10,7 @@
 #include <OgreSceneNode.h>
 
 #include <algorithm>
+#include <cfloat>
 
 namespace {
 
@@ -39,7 +40,10 @@ void prepareSource(unsigned source, unsigned buffer, sound::Sound which)
     alSourcef(source, AL_PITCH, 1.0f);
     alSourcei(source, AL_SOURCE_RELATIVE, isFlat(which) ? AL_TRUE : AL_FALSE);
     alSource3f(source, AL_POSITION, 0, 0, 0);
-    if (!isFlat(which)) alSourcef(source, AL_REFERENCE_DISTANCE, tuning.referenceDistanceUnits);
+    if (isFlat(which)) return;
+    alSourcef(source, AL_REFERENCE_DISTANCE, tuning.referenceDistanceUnits);
+    alSourcef(source, AL_ROLLOFF_FACTOR, tuning.rolloff);
+    alSourcef(source, AL_MAX_DISTANCE, tuning.quietestDistanceUnits > 0 ? tuning.quietestDistanceUnits : FLT_MAX);
 }
 
 constexpr sound::Sound LOOP_SOUNDS[] = {sound::Sound::Music, sound::Sound::Engine, sound::Sound::StargateHum};
@@ -118,8 +122,10 @@ void SoundStage::playOn(sound::Sound which, const Ogre::SceneNode* node)
 {
     if (!active() || effectsPaused) return;
     Voice& voice = voices[startVoice(which)];
-    voice.rider = node;
-    if (!isFlat(which)) placeSource(voice.source, node->_getDerivedPosition());
+    if (!isFlat(which)) {
+        voice.rider = node;
+        placeSource(voice.source, node->_getDerivedPosition());
+    }
     alSourcePlay(voice.source);
 }
 

@@ -97,8 +97,8 @@ void FrameSounds::hearShip(float)
     if (ship->boxShrinking && !wasShrinkingBox) stage->playOn(stingerOf(*ship), shipNode);
     if (ship->delivering && !wasDelivering && ship->markerEntity)
         stage->playOn(Sound::Delivery, ship->markerEntity->getParentSceneNode());
-    if (shipSeen && ship->pilotMode != lastPilotMode) stage->playOn(Sound::ModeSwitch, shipNode);
-    if (shipSeen && position.distance(lastShipPosition) > ship::WORLD_HALF_SIZE) stage->playOn(Sound::WorldWrap, shipNode);
+    if (shipSeen && ship->pilotMode != lastPilotMode) stage->playFlat(Sound::ModeSwitch);
+    if (shipSeen && position.distance(lastShipPosition) > ship::WORLD_HALF_SIZE) stage->playFlat(Sound::WorldWrap);
     const int secondLeft = ship->malusActive ? static_cast<int>(std::ceil(ship->malusTime / ship::MALUS_TIME_PER_SECOND)) : 0;
     if (secondLeft != lastTickSecond && secondLeft >= 1 && secondLeft <= MALUS_TICK_SECONDS) stage->playFlat(Sound::MalusTick);
     lastTickSecond = secondLeft;

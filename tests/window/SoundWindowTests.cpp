@@ -100,18 +100,19 @@ TEST(SoundWindow, TheWaveWriterHearsTheMusicAndTheMute)
     // On into play, then M and a while of silence before Esc.
     ASSERT_TRUE(session.enterPlay()) << session.ogreLogTail();
     session.holdKey("m");
-    sleepFor(milliseconds(1500));
+    // Far more than the frame that hears M and the writer's own lag: the end is silent.
+    sleepFor(milliseconds(2500));
     session.holdEscapeUntilExit();
     expectQuietNormalEnd(session);
     EXPECT_EQ(session.ogreLog().find(NO_SOUND_LINE), std::string::npos) << "no device, though the writer had its file";
 
     const Recording mix = readRecording(wave);
     ASSERT_GT(mix.seconds(), 1.0) << "the wave writer wrote no mix";
-    // The writer starts with the device, before the first frame: the music must be on within
-    // a second of that, however long the game then took to show its title.
+    // The writer starts with the device, which opens before the first frame: the music is on
+    // by the time the title is seen.
     const double music = mix.firstLouderThan(1e-3f);
     ASSERT_GE(music, 0) << "the mix is silent";
-    EXPECT_LT(music, 1.0 + titleSeconds) << "the music came late";
-    // The last second before the end: digital silence.
-    EXPECT_EQ(mix.peakBetween(mix.seconds() - 1.0, mix.seconds()), 0.0f) << "sound after M";
+    EXPECT_LT(music, titleSeconds) << "the music came after the title";
+    // The end, long after M: digital silence.
+    EXPECT_EQ(mix.peakBetween(mix.seconds() - 0.5, mix.seconds()), 0.0f) << "sound after M";
 }

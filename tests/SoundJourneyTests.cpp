@@ -1,0 +1,302 @@
+// A scripted journey heard through the loopback ear. Every event is played twice over, once
+// with its trigger and once without: up to the trigger both runs are the same to the sample,
+// and what the trigger changed is exactly the difference of the two mixes. That difference
+// must be the event's own sound, starting within two frames of the frame the rules report
+// the event in. Also: nothing but the music while paused, and an engine note that rises.
+#include "tests/SoundEar.h"
+
+#include "audio/SoundNames.h"
+#include "common/NodePosition.h"
+#include "ship/MalusKinds.h"
+#include "ship/Navicella.h"
+#include "ship/ShipTuning.h"
+
+#include <OgreSceneManager.h>
+#include <OgreSceneNode.h>
+
+#include <sndfile.h>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <functional>
+#include <string>
+#include <vector>
+
+using namespace soundtest;
+
+namespace {
+
+constexpr float PI = 3.14159265358979f;
+// The part of a cue's start matched against the difference of the two runs.
+constexpr int MATCHED_SAMPLES = RATE_HZ / 5;
+// A match this good is the cue itself: the rest of the mix is the same in both runs, but for
+// what the event changed besides (a malus's effect on the engine note, say).
+constexpr float SAME_SOUND_CORRELATION = 0.8f;
+constexpr int ONSET_FRAMES_AT_MOST = 2;
+
+std::vector<float> soundSamples(sound::Sound which)
+{
+    SF_INFO info{};
+    const std::string path = gameDirectory() + "/media/sounds/" + sound::soundFile(which).file;
+    SNDFILE* file = sf_open(path.c_str(), SFM_READ, &info);
+    std::vector<float> samples(file ? static_cast<std::size_t>(info.frames) : 0);
+    if (file) {
+        sf_read_float(file, samples.data(), info.frames);
+        sf_close(file);
+    }
+    return samples;
+}
+
+// Left plus right, every frame end to end.
+std::vector<float> monoTrack(const std::vector<FrameMix>& frames)
+{
+    std::vector<float> track;
+    for (const FrameMix& mix : frames)
+        for (std::size_t i = 0; i + 1 < mix.samples.size(); i += 2) track.push_back(mix.samples[i] + mix.samples[i + 1]);
+    return track;
+}
+
+struct Match {
+    long lag = -1;
+    float correlation = 0;
+};
+
+// Where in `track` the start of `cue` sits best, between two samples, and how well.
+Match bestMatch(const std::vector<float>& track, const std::vector<float>& cue, long from, long to)
+{
+    Match best;
+    const std::size_t length = std::min<std::size_t>(MATCHED_SAMPLES, cue.size());
+    double cueEnergy = 0;
+    for (std::size_t i = 0; i < length; ++i) cueEnergy += double(cue[i]) * cue[i];
+    for (long lag = std::max(0L, from); lag <= to && lag + static_cast<long>(length) <= static_cast<long>(track.size()); ++lag) {
+        double product = 0, energy = 0;
+        for (std::size_t i = 0; i < length; ++i) {
+            const float t = track[static_cast<std::size_t>(lag) + i];
+            product += double(t) * cue[i];
+            energy += double(t) * t;
+        }
+        const float correlation = energy > 0 ? static_cast<float>(product / std::sqrt(energy * cueEnergy)) : 0.0f;
+        if (correlation > best.correlation) best = {lag, correlation};
+    }
+    return best;
+}
+
+// A game on the play screen, in Precision mode from its first play frame, the course's
+// crates and boxes parked far off so that nothing is in reach by chance.
+// The course is laid out from the C library's random numbers: both runs get the same one.
+struct SameCourse {
+    SameCourse() { std::srand(26); }
+};
+
+struct Journey {
+    SameCourse course;
+    World world;
+    Ear ear{world};
+    Navicella& ship = *world.ship();
+
+    Journey()
+    {
+        int i = 0;
+        for (const auto& entry : world.sceneMgr()->getMovableObjects("Entity")) {
+            if (!ship::isPickable(entry.second->getQueryFlags())) continue;
+            entry.second->getParentSceneNode()->setPosition(-9000 + 400.0f * static_cast<float>(i++), -9000, -9000);
+        }
+        ship.pilotMode = ship::PRECISION_MODE;
+        ship.applyPrecisionPreset();
+        EXPECT_TRUE(ear.enterPlay());
+    }
+    Ogre::SceneNode* node(const std::string& name) { return world.sceneMgr()->getSceneNode(name); }
+    void placeNearShip(const std::string& name) { node(name)->setPosition(ship.shipNode->getPosition() + Ogre::Vector3(0, 150, 0)); }
+    void click(OIS::MouseButtonID button)
+    {
+        world.mouse.hold(button);
+        ear.frame();
+        world.mouse.release(button);
+    }
+};
+
+struct EventCase {
+    const char* name;
+    sound::Sound cue;
+    std::function<void(Journey&)> prepare;   // in both runs
+    std::function<void(Journey&)> trigger;   // in one run, just before its frame
+    std::function<bool(Journey&)> happened;  // the rules' report, after a frame
+    // How much of the difference the cue must be: less where the event also moves the ears.
+    float correlationAtLeast = SAME_SOUND_CORRELATION;
+};
+
+std::ostream& operator<<(std::ostream& out, const EventCase& event)
+{
+    return out << event.name;
+}
+
+void carryCrate(Journey& j)
+{
+    j.placeNearShip("cassa3");
+    j.click(OIS::MB_Left);
+    j.ear.frames(50);
+}
+
+// The ship 500 units behind the first open marker, its nose on it.
+void aimAtOpenMarker(Journey& j)
+{
+    int marker = 0;
+    while (!j.world.markerFlags()[marker]) ++marker;
+    const Ogre::Vector3 at = worldPosition(j.node(std::to_string(marker)));
+    j.ship.shipNode->setPosition(at - Ogre::Vector3(0, 0, 500));
+    j.ship.shipNode->setOrientation(Ogre::Quaternion::IDENTITY);
+    j.world.updateSceneGraph();
+    j.ear.frames(3);
+}
+
+std::vector<EventCase> events()
+{
+    std::vector<EventCase> cases = {
+        {"mode_switch", sound::Sound::ModeSwitch, [](Journey&) {},
+         [](Journey& j) { j.world.keyboard.hold(OIS::KC_SPACE); },
+         [](Journey& j) { return j.ship.pilotMode == ship::NAVIGATOR_MODE; }},
+        {"pickup", sound::Sound::Pickup, [](Journey& j) { j.placeNearShip("cassa3"); },
+         [](Journey& j) { j.world.mouse.hold(OIS::MB_Left); }, [](Journey& j) { return j.ship.crateShrinking; }},
+        {"delivery", sound::Sound::Delivery, [](Journey& j) { carryCrate(j); aimAtOpenMarker(j); },
+         [](Journey& j) { j.world.mouse.hold(OIS::MB_Right); }, [](Journey& j) { return j.ship.delivering; }},
+        {"finale", sound::Sound::Fanfare, [](Journey&) {}, [](Journey& j) { j.world.endLastDelivery(); },
+         [](Journey& j) { return j.ear.listener.missionAccomplished; },
+         // The camera leaves for the finale's vantage point: the engine and the hum move too.
+         0.6f},
+    };
+    const std::pair<const char*, sound::Sound> stingers[] = {
+        {"turbo", sound::Sound::TurboStinger}, {"slowmotion", sound::Sound::PowerLossStinger},
+        {"pig", sound::Sound::PigStinger}, {"inverted", sound::Sound::DrunkStinger},
+        {"invisible", sound::Sound::BlindnessStinger}};
+    for (const auto& [word, cue] : stingers) {
+        const std::string box = std::string("malus_") + word + "0";
+        cases.push_back({word, cue, [box](Journey& j) { j.placeNearShip(box); },
+                         [](Journey& j) { j.world.mouse.hold(OIS::MB_Left); },
+                         [](Journey& j) { return j.ship.boxShrinking; }});
+    }
+    return cases;
+}
+
+class SoundEvent : public ::testing::TestWithParam<EventCase> {};
+
+constexpr int FRAMES_BEFORE = 5;
+constexpr int FRAMES_AFTER = 12;
+
+}  // namespace
+
+TEST_P(SoundEvent, ItsOwnSoundStartsWithinTwoFramesOfIt)
+{
+    const EventCase& event = GetParam();
+    std::vector<FrameMix> with, without;
+    int triggerFrame = 0, eventFrame = -1;
+    for (bool triggered : {true, false}) {
+        Journey j;
+        event.prepare(j);
+        j.ear.frames(FRAMES_BEFORE);
+        const int first = static_cast<int>(j.ear.heard.size());
+        if (triggered) {
+            triggerFrame = first;
+            event.trigger(j);
+        }
+        for (int i = 0; i < FRAMES_AFTER; ++i) {
+            j.ear.frame();
+            if (triggered && eventFrame < 0 && event.happened(j)) eventFrame = static_cast<int>(j.ear.heard.size()) - 1;
+        }
+        (triggered ? with : without) = j.ear.heard;
+    }
+    ASSERT_GE(eventFrame, triggerFrame) << "the rules never reported the event";
+    ASSERT_EQ(with.size(), without.size());
+    for (int i = 0; i < triggerFrame; ++i) ASSERT_EQ(difference(with[i], without[i]), 0.0f) << "the runs differ before the trigger";
+    std::vector<float> a = monoTrack(with), b = monoTrack(without);
+    for (std::size_t i = 0; i < a.size(); ++i) a[i] -= b[i];
+    const long eventStart = static_cast<long>(eventFrame) * SAMPLES_PER_FRAME;
+    const Match match = bestMatch(a, soundSamples(event.cue), static_cast<long>(triggerFrame) * SAMPLES_PER_FRAME,
+                                  eventStart + (ONSET_FRAMES_AT_MOST + 2) * SAMPLES_PER_FRAME);
+    EXPECT_GT(match.correlation, event.correlationAtLeast) << "the difference is not the event's sound";
+    const float framesLate = static_cast<float>(match.lag - eventStart) / SAMPLES_PER_FRAME;
+    EXPECT_GE(framesLate, 0.0f) << "heard before the event";
+    EXPECT_LE(framesLate, ONSET_FRAMES_AT_MOST) << "heard " << framesLate << " frames after the event";
+}
+
+INSTANTIATE_TEST_SUITE_P(Journey, SoundEvent, ::testing::ValuesIn(events()),
+                         [](const ::testing::TestParamInfo<EventCase>& info) { return std::string(info.param.name); });
+
+// Paused, the mix is the music alone: the samples of the music file, as far into it as the
+// game has played, times one gain per channel.
+TEST(SoundJourney, NothingButTheMusicPlaysWhilePaused)
+{
+    Journey j;
+    j.placeNearShip("cassa3");
+    j.click(OIS::MB_Left);  // the pickup's sound is still playing when the pause comes
+    j.world.keyboard.hold(OIS::KC_P);
+    j.ear.frame();
+    j.world.keyboard.release(OIS::KC_P);
+    ASSERT_TRUE(j.ear.listener.pause.paused());
+    const std::size_t pausedFrom = j.ear.heard.size();
+    j.ear.frames(30);
+    const std::vector<float> music = soundSamples(sound::Sound::Music);
+    for (int channel = 0; channel < 2; ++channel) {
+        double product = 0, musicEnergy = 0, mixEnergy = 0;
+        std::vector<std::pair<float, float>> pairs;
+        for (std::size_t f = pausedFrom + 1; f < j.ear.heard.size(); ++f) {
+            for (int i = 0; i < SAMPLES_PER_FRAME; ++i) {
+                const float heard = j.ear.heard[f].samples[static_cast<std::size_t>(2 * i + channel)];
+                const float played = music[(f * SAMPLES_PER_FRAME + static_cast<std::size_t>(i)) % music.size()];
+                pairs.emplace_back(heard, played);
+                product += double(heard) * played;
+                musicEnergy += double(played) * played;
+                mixEnergy += double(heard) * heard;
+            }
+        }
+        const double gain = product / musicEnergy;
+        double residual = 0;
+        for (const auto& [heard, played] : pairs) residual += (heard - gain * played) * (heard - gain * played);
+        EXPECT_GT(gain, 0.05) << "no music while paused";
+        EXPECT_LT(std::sqrt(residual / mixEnergy), 1e-3) << "something besides the music plays while paused, channel " << channel;
+    }
+}
+
+// The engine band's dominant frequency, measured at a low and at a high speed under thrust.
+TEST(SoundJourney, TheEngineNoteRisesWithSpeed)
+{
+    Journey j;
+    j.ship.pilotMode = ship::NAVIGATOR_MODE;
+    j.ship.applyNavigatorPreset();
+    // Far from the stargate, whose hum lies in the engine's band.
+    j.ship.shipNode->setPosition(8000, 8000, 8000);
+    auto dominantHertz = [&](std::size_t lastFrames) {
+        const std::vector<FrameMix> window(j.ear.heard.end() - static_cast<long>(lastFrames), j.ear.heard.end());
+        const std::vector<float> track = monoTrack(window);
+        float best = 0, bestPower = 0;
+        for (float hertz = 25; hertz <= 160; hertz += 0.5f) {
+            double re = 0, im = 0;
+            for (std::size_t i = 0; i < track.size(); ++i) {
+                const double phase = 2 * PI * hertz * static_cast<double>(i) / RATE_HZ;
+                re += track[i] * std::cos(phase);
+                im += track[i] * std::sin(phase);
+            }
+            const float power = static_cast<float>(re * re + im * im);
+            if (power > bestPower) {
+                bestPower = power;
+                best = hertz;
+            }
+        }
+        return best;
+    };
+    std::vector<std::pair<int, float>> measured;
+    j.world.mouse.hold(OIS::MB_Left);
+    for (int speed : {200, 600, 1100}) {
+        while (j.ship.speed < speed) j.ear.frame();
+        // A quarter of a second at this speed: hold it by letting go and coasting.
+        j.world.mouse.release(OIS::MB_Left);
+        j.ear.frames(15);
+        measured.emplace_back(j.ship.speed, dominantHertz(15));
+        j.world.mouse.hold(OIS::MB_Left);
+    }
+    for (std::size_t i = 1; i < measured.size(); ++i)
+        EXPECT_GT(measured[i].second, measured[i - 1].second * 1.15f)
+            << measured[i - 1].first << " units/s: " << measured[i - 1].second << " Hz, " << measured[i].first
+            << " units/s: " << measured[i].second << " Hz";
+}
