@@ -223,7 +223,8 @@ TEST(DebianPackage, DependsOnRunTimePackagesAndHoldsTheWholeGame)
     const std::string ownMedia = std::string("korvane-data (= ") + KORVANE_VERSION + ")";
     for (const std::string& package :
          {ownMedia, std::string("libogre1.12.10"), std::string("libois-1.3.0v5"),
-          std::string("libgl1-mesa-dri"), std::string("fonts-dejavu-core")})
+          std::string("libgl1-mesa-dri"), std::string("fonts-dejavu-core"), std::string("libopenal1"),
+          std::string("libsndfile1")})
         EXPECT_NE(depends.find(package), std::string::npos) << package << " in: " << depends;
     EXPECT_EQ(field(media, "Depends"), "\n");
     for (const std::string& deb : {game, media}) {
@@ -259,6 +260,7 @@ TEST(DebianPackage, DependsOnRunTimePackagesAndHoldsTheWholeGame)
     for (const char* path : {"./usr/share/games/korvane/media/models/SFighter.mesh",
                              "./usr/share/games/korvane/media/scripts/Korvane.material",
                              "./usr/share/games/korvane/media/textures/",
+                             "./usr/share/games/korvane/media/sounds/music.wav",
                              "./usr/share/doc/korvane-data/copyright", "./usr/share/doc/korvane-data/changelog.gz"})
         EXPECT_NE(mediaContents.find(std::string(path) + "\n"), std::string::npos) << path;
     std::istringstream listing(mediaContents);

@@ -74,7 +74,6 @@ TEST(SoundWindow, WithoutADeviceThePlayGoesOnSilently)
     session.setEnvironment("ALSOFT_CONF",
                            writeOpenAlConfig(folder, "wave", folder.outputDir() + "/no-such-folder/mix.wav"));
     ASSERT_TRUE(session.serverReady());
-    ASSERT_TRUE(session.startToTitle()) << session.ogreLogTail();
     ASSERT_TRUE(session.enterPlay()) << session.ogreLogTail();
     session.holdKey("m");
     session.holdEscapeUntilExit();
@@ -97,8 +96,10 @@ TEST(SoundWindow, TheWaveWriterHearsTheMusicAndTheMute)
     const auto launched = std::chrono::steady_clock::now();
     ASSERT_TRUE(session.startToTitle()) << session.ogreLogTail();
     const double titleSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - launched).count();
-    // On into play, then M and a while of silence before Esc.
-    ASSERT_TRUE(session.enterPlay()) << session.ogreLogTail();
+    // On through the controls into play (Enter held past its lockout), then M and a while of
+    // silence before Esc.
+    session.holdKey("Return");
+    session.holdKey("Return", milliseconds(2600));
     session.holdKey("m");
     // Far more than the frame that hears M and the writer's own lag: the end is silent.
     sleepFor(milliseconds(2500));
