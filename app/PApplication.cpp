@@ -208,5 +208,6 @@ void PApplication::installFrameListener(OIS::Keyboard* keyboard, OIS::Mouse* mou
     frameListener->records.watch(ship.get());
     frameListener->sounds.attach(soundStage.get(), camera, sceneMgr);
     frameListener->sounds.watch(ship.get());
+    frameListener->sounds.keepIn(&playerFile);
     root->addFrameListener(frameListener.get());
 }

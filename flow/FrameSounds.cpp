@@ -6,12 +6,13 @@
 #include "audio/SoundTuning.h"
 #include "common/SceneNames.h"
 #include "flow/FinaleView.h"
-#include "ship/MalusKinds.h"
+#include "common/ObjectKind.h"
+#include "common/PlayerFile.h"
+#include "ship/FrameFacts.h"
 #include "ship/Navicella.h"
 #include "ship/ShipTuning.h"
 
 #include <OgreCamera.h>
-#include <OgreEntity.h>
 #include <OgreMath.h>
 #include <OgreSceneManager.h>
 #include <OgreSceneNode.h>
@@ -41,13 +42,16 @@ constexpr float ENGINE_ROUGH_HERTZ = 7.0f;
 // The malus ticks in each of its last whole seconds.
 constexpr int MALUS_TICK_SECONDS = 3;
 
-Sound stingerOf(const Navicella& ship)
+// Each malus's own stinger, by its boxes' kind code.
+Sound stingerOf(std::uint32_t kind)
 {
-    if (ship.turboOn) return Sound::TurboStinger;
-    if (ship.powerLossOn) return Sound::PowerLossStinger;
-    if (ship.pigOn) return Sound::PigStinger;
-    if (ship.drunkOn) return Sound::DrunkStinger;
-    return Sound::BlindnessStinger;
+    switch (kind) {
+    case KIND_TURBO: return Sound::TurboStinger;
+    case KIND_SLOWMOTION: return Sound::PowerLossStinger;
+    case KIND_PIG: return Sound::PigStinger;
+    case KIND_INVERTED: return Sound::DrunkStinger;
+    default: return Sound::BlindnessStinger;
+    }
 }
 
 }  // namespace
@@ -59,10 +63,22 @@ void FrameSounds::attach(SoundStage* stage, Ogre::Camera* camera, Ogre::SceneMan
     stargate = sceneMgr->hasSceneNode(scene::STARGATE_NODE) ? sceneMgr->getSceneNode(scene::STARGATE_NODE) : nullptr;
 }
 
+void FrameSounds::keepIn(PlayerFile* file)
+{
+    playerFile = file;
+    keptMuted = file->values().muted;
+    toggle.restore(keptMuted);
+}
+
 void FrameSounds::hear(const Frame& frame)
 {
-    // 1. M: the toggle's panel runs on every screen, with or without a device.
+    // 1. M: the toggle's panel runs on every screen, with or without a device, and a new
+    // choice is kept at once.
     toggle.readKey(frame.muteKeyDown, frame.elapsedSeconds);
+    if (playerFile && toggle.muted() != keptMuted) {
+        keptMuted = toggle.muted();
+        playerFile->keepMuted(keptMuted);
+    }
     if (!stage) return;
     // 2. The ears ride the camera.
     stage->placeListener(camera->getDerivedPosition(), camera->getDerivedOrientation());
@@ -81,50 +97,52 @@ void FrameSounds::hear(const Frame& frame)
     }
     // 8. In play: what the ship did, its engine, the stargate's hum.
     if (frame.inPlay && !frame.paused && ship) {
-        hearShip(frame.elapsedSeconds);
-        runEngine(frame.elapsedSeconds);
+        const FrameFacts& facts = ship->facts();
+        hearShip(facts);
+        runEngine(facts, frame.elapsedSeconds);
         if (stargate) stage->setLoop(Loop::StargateHum, true, 1, 1, stargate->_getDerivedPosition());
     }
     // 9. The sources that ride nodes follow them.
     stage->update();
 }
 
-void FrameSounds::hearShip(float)
+void FrameSounds::hearShip(const FrameFacts& facts)
 {
-    Ogre::SceneNode* shipNode = ship->shipNode;
-    const Ogre::Vector3 position = shipNode->getPosition();
-    if (ship->crateShrinking && !wasShrinkingCrate && ship->pickedNode) stage->playAt(Sound::Pickup, ship->pickedNode->_getDerivedPosition());
-    if (ship->boxShrinking && !wasShrinkingBox) stage->playOn(stingerOf(*ship), shipNode);
-    if (ship->delivering && !wasDelivering && ship->markerEntity)
-        stage->playOn(Sound::Delivery, ship->markerEntity->getParentSceneNode());
-    if (shipSeen && ship->pilotMode != lastPilotMode) stage->playFlat(Sound::ModeSwitch);
-    if (shipSeen && position.distance(lastShipPosition) > ship::WORLD_HALF_SIZE) stage->playFlat(Sound::WorldWrap);
-    const int secondLeft = ship->malusActive ? static_cast<int>(std::ceil(ship->malusTime / ship::MALUS_TIME_PER_SECOND)) : 0;
-    if (secondLeft != lastTickSecond && secondLeft >= 1 && secondLeft <= MALUS_TICK_SECONDS) stage->playFlat(Sound::MalusTick);
-    lastTickSecond = secondLeft;
-    wasShrinkingCrate = ship->crateShrinking;
-    wasShrinkingBox = ship->boxShrinking;
-    wasDelivering = ship->delivering;
-    lastPilotMode = ship->pilotMode;
-    lastShipPosition = position;
-    shipSeen = true;
+    const FrameEvents& happened = facts.happened;
+    // The rules' events of this frame, each where it happened.
+    if (happened.pickedUp == KIND_CRATE && happened.pickedFrom)
+        stage->playAt(Sound::Pickup, happened.pickedFrom->_getDerivedPosition());
+    if (happened.malusStarted) stage->playOn(stingerOf(*happened.malusStarted), ship->shipNode);
+    if (happened.delivered) stage->playOn(Sound::Delivery, happened.delivered);
+    if (happened.modeSwitched) stage->playFlat(Sound::ModeSwitch);
+    if (happened.wrapped) stage->playFlat(Sound::WorldWrap);
+    // A tick as each of the malus's last seconds begins.
+    const int second = facts.malusSecondsShown;
+    if (second != lastTickSecond && second >= 1 && second <= MALUS_TICK_SECONDS) stage->playFlat(Sound::MalusTick);
+    lastTickSecond = second;
+    // The instruments' cues, once as each state begins and not again while it holds.
+    const bool inReach = !facts.inReach.empty();
+    const bool onTarget = facts.markerInRange.has_value();
+    if (inReach && !wasInReach) stage->playFlat(Sound::InReach);
+    if (onTarget && !wasOnTarget) stage->playFlat(Sound::OnTarget);
+    wasInReach = inReach;
+    wasOnTarget = onTarget;
 }
 
-void FrameSounds::runEngine(float elapsedSeconds)
+void FrameSounds::runEngine(const FrameFacts& facts, float elapsedSeconds)
 {
     engineClock += elapsedSeconds;
-    const float speed = static_cast<float>(std::abs(ship->reversing ? ship->reverseSpeed : ship->speed));
+    const float speed = static_cast<float>(facts.happened.reversing ? facts.reverseSpeed : std::abs(facts.speed));
     const float share = speed / ENGINE_FULL_SPEED_UNITS_PER_SECOND;
     float pitch = ENGINE_IDLE_PITCH + (ENGINE_FULL_PITCH - ENGINE_IDLE_PITCH) * share;
     float level = ENGINE_IDLE_LEVEL + (1 - ENGINE_IDLE_LEVEL) * std::fmin(share, 1.0f);
-    const bool navigator = ship->pilotMode == ship::NAVIGATOR_MODE;
-    if (navigator && ship->mouseState.buttonDown(OIS::MB_Left)) {
+    if (facts.happened.thrusting) {
         pitch *= ENGINE_THRUST_PITCH_SHARE;
         level += ENGINE_THRUST_LEVEL_BOOST;
     }
-    if (navigator && ship->mouseState.buttonDown(OIS::MB_Right)) pitch *= ENGINE_BRAKE_PITCH_SHARE;
-    if (ship->turboOn) pitch *= ENGINE_TURBO_PITCH_SHARE;
-    if (ship->powerLossOn) {
+    if (facts.happened.braking) pitch *= ENGINE_BRAKE_PITCH_SHARE;
+    if (facts.malusInForce == KIND_TURBO) pitch *= ENGINE_TURBO_PITCH_SHARE;
+    if (facts.malusInForce == KIND_SLOWMOTION) {
         const float shake = std::sin(engineClock * ENGINE_ROUGH_HERTZ * Ogre::Math::TWO_PI) *
                             std::sin(engineClock * ENGINE_ROUGH_HERTZ * 1.7f * Ogre::Math::TWO_PI);
         pitch *= ENGINE_POWER_LOSS_PITCH_SHARE * (1 + ENGINE_ROUGH_PITCH_DEPTH * shake);

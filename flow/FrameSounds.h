@@ -1,6 +1,7 @@
 // What a frame did, heard: after everything else of the frame has run, the frame listener
-// hands over the screen, the pause and the finale; the ship's facts of the frame come from the
-// ship. This is the one place that turns them into the music, the loops and the cues.
+// hands over the screen, the pause and the finale, and the rules' facts of the frame come from
+// the ship (never the rules themselves). This is the one place that turns them into the music,
+// the loops and the cues.
 #pragma once
 
 #include "flow/SoundToggle.h"
@@ -10,6 +11,8 @@
 
 class Navicella;
 class SoundStage;
+struct FrameFacts;
+class PlayerFile;
 
 class FrameSounds {
 public:
@@ -21,6 +24,9 @@ public:
     // carries the ears and the scene with the stargate.
     void attach(SoundStage* stage, Ogre::Camera* camera, Ogre::SceneManager* sceneMgr);
     void watch(Navicella* ship) { this->ship = ship; }
+    // Where M's choice is kept between games: read now, written whenever it changes (the
+    // file is small and the write is one of the player's own presses, not every frame).
+    void keepIn(PlayerFile* file);
 
     struct Frame {
         float elapsedSeconds;
@@ -36,20 +42,18 @@ public:
     SoundToggle toggle;
 
 private:
-    void hearShip(float elapsedSeconds);
-    void runEngine(float elapsedSeconds);
+    void hearShip(const FrameFacts& facts);
+    void runEngine(const FrameFacts& facts, float elapsedSeconds);
 
     SoundStage* stage = nullptr;
     Ogre::Camera* camera = nullptr;
     Ogre::SceneNode* stargate = nullptr;
     Navicella* ship = nullptr;
+    PlayerFile* playerFile = nullptr;
+    bool keptMuted = false;
     float engineClock = 0;
-    // What the ship was doing in the frame before, so that a change is heard once.
-    bool wasShrinkingCrate = false;
-    bool wasShrinkingBox = false;
-    bool wasDelivering = false;
-    int lastPilotMode = 0;
+    // The states whose start is heard once, as they were in the frame before.
+    bool wasInReach = false;
+    bool wasOnTarget = false;
     int lastTickSecond = 0;
-    Ogre::Vector3 lastShipPosition = Ogre::Vector3::ZERO;
-    bool shipSeen = false;
 };

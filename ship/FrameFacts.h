@@ -32,8 +32,10 @@ enum class DeliveryRefusal {
 
 // What happened in one frame of the rules; all clear in a frame where nothing did.
 struct FrameEvents {
-    // The kind code (common/ObjectKind.h) of what the pickup took: a crate or a malus box.
+    // The kind code (common/ObjectKind.h) of what the pickup took: a crate or a malus box,
+    // and the node it was taken from.
     std::optional<std::uint32_t> pickedUp;
+    Ogre::SceneNode* pickedFrom = nullptr;
     // A delivery started: the marker it serves.
     Ogre::SceneNode* delivered = nullptr;
     // A malus took hold, from a box or a test key: its boxes' kind code.
@@ -68,6 +70,10 @@ struct FrameFacts {
     // The last open marker is served; the finale follows once its crate has gone in.
     bool missionAccomplished = false;
     int pilotMode = 0;
+    // The malus in force, by its boxes' kind code, and the whole seconds its countdown shows
+    // (0 when none does).
+    std::optional<std::uint32_t> malusInForce;
+    int malusSecondsShown = 0;
     // Units per second forward and backward, and the caps in force.
     int speed = 0;
     int maxSpeed = 0;

@@ -87,6 +87,10 @@ void Navicella::noteFacts()
     facts.openMarkers = openMarkerCount();
     facts.missionAccomplished = missionAccomplished;
     facts.pilotMode = pilotMode;
+    facts.malusInForce.reset();
+    for (const MalusKind& kind : MALUS_KINDS) {
+        if (malusActive && this->*kind.inForce) facts.malusInForce = kind.code;
+    }
     facts.speed = speed;
     facts.maxSpeed = maxSpeed;
     facts.reverseSpeed = reverseSpeed;

@@ -65,6 +65,7 @@ void Navicella::pickUpCrate(Ogre::MovableObject* crate)
     holding = true;
     crateShrinking = true;
     pickedNode = crate->getParentSceneNode();
+    frameFacts.happened.pickedFrom = pickedNode;
     attachEffect(ghostNode, ghostFire);
     // The crate's own entity leaves its node here; the fire takes its place.
     attachEffect(pickedNode, pickFire);
@@ -82,6 +83,7 @@ void Navicella::pickUpMalusBox(Ogre::MovableObject* box, const MalusKind& kind)
     boxShrinking = true;
     holding = true;
     pickedNode = box->getParentSceneNode();
+    frameFacts.happened.pickedFrom = pickedNode;
     attachEffect(pickedNode, pickFire);
 }
 

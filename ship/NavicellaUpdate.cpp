@@ -19,6 +19,7 @@ bool Navicella::update(float elapsedSeconds, OIS::Keyboard* keyboard, OIS::Mouse
     // 1. Frame flags, and nothing has happened yet.
     reversing = false;
     frameFacts.happened = {};
+    frameFacts.malusSecondsShown = 0;
     sightingsCurrent = false;
     // 2. Mouse snapshot: only its buttons are read later.
     mouseState = mouse->getMouseState();
@@ -103,6 +104,7 @@ void Navicella::countDownMalus(float elapsedSeconds)
         // Whole seconds left, counted from 11 in the first frame down to 1.
         const int secondsShown = static_cast<int>(malusTime / MALUS_TIME_PER_SECOND + 1);
         setCaption(media::COUNTDOWN_ELEMENT, text::COUNTDOWN_PREFIX + std::to_string(secondsShown));
+        frameFacts.malusSecondsShown = secondsShown;
         malusTime -= frameTime;
     } else {
         endMalus();

@@ -6,6 +6,7 @@
 #include "tests/SoundEar.h"
 
 #include "audio/SoundNames.h"
+#include "audio/SoundTuning.h"
 #include "common/NodePosition.h"
 #include "ship/MalusKinds.h"
 #include "ship/Navicella.h"
@@ -35,6 +36,8 @@ constexpr int MATCHED_SAMPLES = RATE_HZ / 5;
 // what the event changed besides (a malus's effect on the engine note, say).
 constexpr float SAME_SOUND_CORRELATION = 0.8f;
 constexpr int ONSET_FRAMES_AT_MOST = 2;
+// A cue stands this far above the music's loudest moment.
+constexpr float CLEARLY_LOUDER = 2.0f;
 
 std::vector<float> soundSamples(sound::Sound which)
 {
@@ -83,6 +86,29 @@ Match bestMatch(const std::vector<float>& track, const std::vector<float>& cue, 
     return best;
 }
 
+// The music's loudest moment in play, left plus right as the tracks here are: the whole
+// loop on the title, at the title's level, scaled to play's.
+float loudestMusicInPlay()
+{
+    static const float loudest = [] {
+        const std::vector<float> music = soundSamples(sound::Sound::Music);
+        World world;
+        Ear ear(world);
+        ear.frames(2);
+        // The mix's gain on the file, from one frame; then the file's own peak at that gain.
+        const std::vector<float> track = monoTrack(ear.heard);
+        double product = 0, energy = 0;
+        for (std::size_t i = 0; i < track.size(); ++i) {
+            product += double(track[i]) * music[i];
+            energy += double(music[i]) * music[i];
+        }
+        float peak = 0;
+        for (float m : music) peak = std::max(peak, std::fabs(m));
+        return static_cast<float>(product / energy) * peak * sound::MUSIC_IN_PLAY_SHARE;
+    }();
+    return loudest;
+}
+
 // A game on the play screen, in Precision mode from its first play frame, the course's
 // crates and boxes parked far off so that nothing is in reach by chance.
 // The course is laid out from the C library's random numbers: both runs get the same one.
@@ -125,6 +151,11 @@ struct EventCase {
     std::function<bool(Journey&)> happened;  // the rules' report, after a frame
     // How much of the difference the cue must be: less where the event also moves the ears.
     float correlationAtLeast = SAME_SOUND_CORRELATION;
+    // What the other run does in the trigger's place, when doing nothing would leave it too
+    // different to hear the cue in the difference.
+    std::function<void(Journey&)> instead = [](Journey&) {};
+    // A cue for a state: heard as it begins, never again while it holds.
+    bool once = false;
 };
 
 std::ostream& operator<<(std::ostream& out, const EventCase& event)
@@ -139,16 +170,15 @@ void carryCrate(Journey& j)
     j.ear.frames(50);
 }
 
-// The ship 500 units behind the first open marker, its nose on it.
-void aimAtOpenMarker(Journey& j)
+// The ship 500 units behind the first open marker, its nose on it or turned away by `degrees`.
+void aimAtOpenMarker(Journey& j, float degrees = 0)
 {
     int marker = 0;
     while (!j.world.markerFlags()[marker]) ++marker;
     const Ogre::Vector3 at = worldPosition(j.node(std::to_string(marker)));
     j.ship.shipNode->setPosition(at - Ogre::Vector3(0, 0, 500));
-    j.ship.shipNode->setOrientation(Ogre::Quaternion::IDENTITY);
+    j.ship.shipNode->setOrientation(Ogre::Quaternion(Ogre::Degree(degrees), Ogre::Vector3::UNIT_Y));
     j.world.updateSceneGraph();
-    j.ear.frames(3);
 }
 
 std::vector<EventCase> events()
@@ -159,8 +189,26 @@ std::vector<EventCase> events()
          [](Journey& j) { return j.ship.pilotMode == ship::NAVIGATOR_MODE; }},
         {"pickup", sound::Sound::Pickup, [](Journey& j) { j.placeNearShip("cassa3"); },
          [](Journey& j) { j.world.mouse.hold(OIS::MB_Left); }, [](Journey& j) { return j.ship.crateShrinking; }},
-        {"delivery", sound::Sound::Delivery, [](Journey& j) { carryCrate(j); aimAtOpenMarker(j); },
+        {"delivery", sound::Sound::Delivery, [](Journey& j) { carryCrate(j); aimAtOpenMarker(j); j.ear.frames(3); },
          [](Journey& j) { j.world.mouse.hold(OIS::MB_Right); }, [](Journey& j) { return j.ship.delivering; }},
+        // The other run lands the ship where the wrap puts it, without crossing a face.
+        // Flying on, so that the ship is back inside at once.
+        {"world_wrap", sound::Sound::WorldWrap, [](Journey&) {},
+         [](Journey& j) {
+             j.ship.speed = 100;
+             j.ship.shipNode->setPosition(0, 0, ship::WORLD_HALF_SIZE + 0.1f);
+         },
+         [](Journey& j) { return j.ship.facts().happened.wrapped; }, SAME_SOUND_CORRELATION,
+         [](Journey& j) {
+             j.ship.speed = 100;
+             j.ship.shipNode->setPosition(0, 0, -ship::WORLD_HALF_SIZE + 0.1f);
+         }},
+        {"in_reach", sound::Sound::InReach, [](Journey&) {}, [](Journey& j) { j.placeNearShip("cassa3"); },
+         [](Journey& j) { return !j.ship.facts().inReach.empty(); }, SAME_SOUND_CORRELATION, [](Journey&) {}, true},
+        // The other run stands as near the marker with its nose beside it.
+        {"on_target", sound::Sound::OnTarget, [](Journey&) {}, [](Journey& j) { aimAtOpenMarker(j, 0); },
+         [](Journey& j) { return j.ship.facts().markerInRange.has_value(); }, SAME_SOUND_CORRELATION,
+         [](Journey& j) { aimAtOpenMarker(j, 30); }, true},
         {"finale", sound::Sound::Fanfare, [](Journey&) {}, [](Journey& j) { j.world.endLastDelivery(); },
          [](Journey& j) { return j.ear.listener.missionAccomplished; },
          // The camera leaves for the finale's vantage point: the engine and the hum move too.
@@ -182,7 +230,7 @@ std::vector<EventCase> events()
 class SoundEvent : public ::testing::TestWithParam<EventCase> {};
 
 constexpr int FRAMES_BEFORE = 5;
-constexpr int FRAMES_AFTER = 12;
+constexpr int FRAMES_AFTER = 40;
 
 }  // namespace
 
@@ -199,6 +247,8 @@ TEST_P(SoundEvent, ItsOwnSoundStartsWithinTwoFramesOfIt)
         if (triggered) {
             triggerFrame = first;
             event.trigger(j);
+        } else {
+            event.instead(j);
         }
         for (int i = 0; i < FRAMES_AFTER; ++i) {
             j.ear.frame();
@@ -218,6 +268,17 @@ TEST_P(SoundEvent, ItsOwnSoundStartsWithinTwoFramesOfIt)
     const float framesLate = static_cast<float>(match.lag - eventStart) / SAMPLES_PER_FRAME;
     EXPECT_GE(framesLate, 0.0f) << "heard before the event";
     EXPECT_LE(framesLate, ONSET_FRAMES_AT_MOST) << "heard " << framesLate << " frames after the event";
+    if (event.once) {
+        const long cueEnd = match.lag + static_cast<long>(soundSamples(event.cue).size());
+        const Match again = bestMatch(a, soundSamples(event.cue), cueEnd, static_cast<long>(a.size()));
+        EXPECT_LT(again.correlation, 0.5f) << "heard again while the state held, " << again.lag - cueEnd << " samples after";
+    }
+    // Clearly louder than the music's loudest moment in play.
+    float cuePeak = 0;
+    const long cueLength = static_cast<long>(soundSamples(event.cue).size());
+    for (long i = match.lag; i < match.lag + cueLength && i < static_cast<long>(a.size()); ++i)
+        cuePeak = std::max(cuePeak, std::fabs(a[static_cast<std::size_t>(i)]));
+    EXPECT_GT(cuePeak, CLEARLY_LOUDER * loudestMusicInPlay()) << "drowned by the music";
 }
 
 INSTANTIATE_TEST_SUITE_P(Journey, SoundEvent, ::testing::ValuesIn(events()),
@@ -299,4 +360,55 @@ TEST(SoundJourney, TheEngineNoteRisesWithSpeed)
         EXPECT_GT(measured[i].second, measured[i - 1].second * 1.15f)
             << measured[i - 1].first << " units/s: " << measured[i - 1].second << " Hz, " << measured[i].first
             << " units/s: " << measured[i].second << " Hz";
+}
+
+// A malus ticks once as each of its last three seconds begins, as the countdown shows it.
+TEST(SoundJourney, AMalusTicksInItsLastThreeSeconds)
+{
+    std::vector<FrameMix> with, without;
+    std::vector<std::pair<int, int>> secondStarts;  // frame, second shown
+    int firstFrame = 0;
+    for (bool triggered : {true, false}) {
+        Journey j;
+        // The drunk malus by its test key: it leaves the ship and the camera where they are.
+        if (triggered) j.world.keyboard.hold(OIS::KC_J);
+        firstFrame = static_cast<int>(j.ear.heard.size());
+        j.ear.frame();
+        j.world.keyboard.release(OIS::KC_J);
+        int shown = 0;
+        // Past the malus's ten seconds.
+        for (int frame = 0; frame < 660; ++frame) {
+            j.ear.frame();
+            const int now = j.ship.facts().malusSecondsShown;
+            if (triggered && now != shown && now >= 1 && now <= 3) secondStarts.emplace_back(static_cast<int>(j.ear.heard.size()) - 1, now);
+            shown = now;
+        }
+        (triggered ? with : without) = j.ear.heard;
+    }
+    ASSERT_EQ(secondStarts.size(), 3u) << "the countdown never showed its last three seconds";
+    std::vector<float> a = monoTrack(with), b = monoTrack(without);
+    for (std::size_t i = 0; i < a.size(); ++i) a[i] -= b[i];
+    const std::vector<float> tick = soundSamples(sound::Sound::MalusTick);
+    for (const auto& [frame, second] : secondStarts) {
+        const long start = static_cast<long>(frame) * SAMPLES_PER_FRAME;
+        const Match match = bestMatch(a, tick, start - SAMPLES_PER_FRAME, start + (ONSET_FRAMES_AT_MOST + 2) * SAMPLES_PER_FRAME);
+        EXPECT_GT(match.correlation, SAME_SOUND_CORRELATION) << "no tick at " << second << " s";
+        EXPECT_GE(match.lag, start) << second << " s";
+        EXPECT_LE(match.lag - start, ONSET_FRAMES_AT_MOST * SAMPLES_PER_FRAME) << second << " s";
+    }
+    // And nothing else: from the stinger's end to the first tick, and between the ticks, the
+    // difference is silent.
+    const long stingerEnd = static_cast<long>(firstFrame) * SAMPLES_PER_FRAME +
+                            static_cast<long>(soundSamples(sound::Sound::DrunkStinger).size());
+    const long tickLength = static_cast<long>(tick.size());
+    const std::pair<long, long> quiet[] = {
+        {stingerEnd, static_cast<long>(secondStarts[0].first) * SAMPLES_PER_FRAME},
+        {static_cast<long>(secondStarts[0].first) * SAMPLES_PER_FRAME + 3 * tickLength, static_cast<long>(secondStarts[1].first) * SAMPLES_PER_FRAME},
+        {static_cast<long>(secondStarts[1].first) * SAMPLES_PER_FRAME + 3 * tickLength, static_cast<long>(secondStarts[2].first) * SAMPLES_PER_FRAME},
+    };
+    for (const auto& [from, to] : quiet) {
+        float loudest = 0;
+        for (long i = from; i < to; ++i) loudest = std::max(loudest, std::fabs(a[static_cast<std::size_t>(i)]));
+        EXPECT_LT(loudest, 1e-4f) << "a sound between " << from << " and " << to;
+    }
 }

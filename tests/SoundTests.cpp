@@ -1,6 +1,7 @@
 // Sound: the media tool's files (length, level, clean loops) and what the game really plays,
 // heard through a loopback device frame by frame: the music on the title, Enter's cue within
-// two frames, the mute's digital silence from the next frame, positions left and right.
+// two frames, the mute's digital silence from the next frame, positions left and right, and
+// M's choice kept in the player's file, whatever that file is.
 #include "tests/SoundEar.h"
 
 #include "audio/SoundNames.h"
@@ -18,6 +19,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -195,5 +200,87 @@ TEST(SoundPlay, PositionsSoundLeftAndRight)
         } else {
             EXPECT_NEAR(l / r, 1.0, 0.05) << direction.name;
         }
+    }
+}
+
+namespace {
+
+std::string fileText(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+void pressM(World& world, Ear& ear)
+{
+    world.keyboard.hold(OIS::KC_M);
+    ear.frame();
+    world.keyboard.release(OIS::KC_M);
+}
+
+}  // namespace
+
+// A choice kept from an earlier game holds from the first frame of the title; M changes it
+// and the file keeps the new one, beside the records it already held.
+TEST(SoundChoice, TheKeptChoiceHoldsFromTheFirstFrameAndMKeepsTheNewOne)
+{
+    World world;
+    std::ofstream(world.playerFilePath()) << "[Records]\nFinishedMissions = 2\n\n[Sound]\nMuted = Yes\n";
+    world.reloadPlayerFile();
+    Ear ear(world);
+    ASSERT_TRUE(ear.frames(10));
+    for (const FrameMix& mix : ear.heard) ASSERT_EQ(mix.peak(), 0.0f) << "sound although the player turned it off";
+    pressM(world, ear);
+    ASSERT_TRUE(ear.frames(2));
+    EXPECT_GT(ear.heard.back().rms(), 1e-3f);
+    const std::string text = fileText(world.playerFilePath());
+    EXPECT_NE(text.find("[Sound]\nMuted = No\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("FinishedMissions = 2\n"), std::string::npos) << "the records were lost: " << text;
+}
+
+// Whatever stands where the player's file should be, the game starts with its sound on, M
+// still works for this game, and what was there is not lost.
+TEST(SoundChoice, AFileTheGameCannotUseLeavesTheSoundOnAndIsNotLost)
+{
+    namespace fs = std::filesystem;
+    struct Case {
+        const char* name;
+        std::function<void(const fs::path&)> make;
+        std::function<void(const fs::path&)> check;  // after M
+    };
+    const Case cases[] = {
+        {"missing", [](const fs::path&) {},
+         [](const fs::path& p) { EXPECT_NE(fileText(p.string()).find("Muted = Yes"), std::string::npos); }},
+        {"empty", [](const fs::path& p) { std::ofstream(p.string()); },
+         [](const fs::path& p) { EXPECT_TRUE(fs::exists(p.string() + ".bad")); }},
+        {"garbage", [](const fs::path& p) { std::ofstream(p.string()) << std::string("\x7f" "ELF\x02\x01\xff\xfe", 8); },
+         [](const fs::path& p) { EXPECT_EQ(fileText(p.string() + ".bad"), std::string("\x7f" "ELF\x02\x01\xff\xfe", 8)); }},
+        {"a folder", [](const fs::path& p) { fs::create_directory(p); std::ofstream((p / "inside").string()) << "x"; },
+         [](const fs::path& p) {
+             const fs::path kept = p.string() + ".bad";
+             EXPECT_TRUE(fs::is_directory(p) || fs::is_directory(kept));
+             EXPECT_EQ(fileText(((fs::is_directory(kept) ? kept : p) / "inside").string()), "x");
+         }},
+        // The safe write cannot start (its temporary file's name is taken): the old file stays whole.
+        {"unwritable",
+         [](const fs::path& p) {
+             std::ofstream(p.string()) << "[Records]\nFinishedMissions = 3\n";
+             fs::create_directory(p.string() + ".tmp");
+         },
+         [](const fs::path& p) { EXPECT_EQ(fileText(p.string()), "[Records]\nFinishedMissions = 3\n"); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        World world;
+        const fs::path path = world.playerFilePath();
+        c.make(path);
+        world.reloadPlayerFile();
+        Ear ear(world);
+        ASSERT_TRUE(ear.frames(3));
+        EXPECT_GT(ear.heard.back().rms(), 1e-3f) << "no sound";
+        pressM(world, ear);
+        ASSERT_TRUE(ear.frames(2));
+        EXPECT_EQ(ear.heard.back().peak(), 0.0f) << "M did not mute this game";
+        c.check(path);
     }
 }
