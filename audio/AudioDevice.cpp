@@ -116,6 +116,14 @@ int AudioDevice::rateHz() const
     return rate;
 }
 
+void AudioDevice::suspend(bool suspended)
+{
+    if (!alcIsExtensionPresent(device, "ALC_SOFT_pause_device")) return;
+    const auto call = reinterpret_cast<void(ALC_APIENTRY*)(ALCdevice*)>(
+        alcGetProcAddress(device, suspended ? "alcDevicePauseSOFT" : "alcDeviceResumeSOFT"));
+    if (call) call(device);
+}
+
 void AudioDevice::render(float* out, int frames)
 {
     static const auto renderSamples =

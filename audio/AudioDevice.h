@@ -25,6 +25,8 @@ public:
     // first time. Asking is cheap: once a frame.
     bool stillConnected();
     int rateHz() const;
+    // Stops and restarts the mixing altogether (the bench's "sound off" beside "sound on").
+    void suspend(bool suspended);
     // Loopback only: mixes `frames` stereo frames (left, right interleaved) into `out`.
     void render(float* out, int frames);
 

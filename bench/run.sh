@@ -52,7 +52,7 @@ if [ "$QUICK" = 0 ]; then
   install_missing "${GAME_PACKAGES[@]}" "${TEST_PACKAGES[@]}"
   echo "Building into $BUILD (Release)..." >&2
   if ! { cmake -S . -B "$BUILD" -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=ON &&
-         cmake --build "$BUILD" -j "$(nproc)" --target korvane korvane_scenebench korvane_startbench korvane_logicbench; } \
+         cmake --build "$BUILD" -j "$(nproc)" --target korvane korvane_scenebench korvane_startbench korvane_logicbench korvane_soundbench; } \
        >"$OUT/build.log" 2>&1; then
     cat "$OUT/build.log" >&2
     exit 1
@@ -235,3 +235,6 @@ END {
   cat "$OUT/scene.err" "$OUT/logic.txt" >&2
   exit 1
 fi
+
+# ---------------------------------------------------------------- what sound costs (its own rows)
+bench/sound.sh "$GAME_DIR" "$BLOCK" "$ROUNDS"

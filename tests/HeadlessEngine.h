@@ -60,6 +60,7 @@ public:
         app.installSound(std::move(device));
         return app.soundStage.get();
     }
+    static SoundStage* soundStage(PApplication& app) { return app.soundStage.get(); }
     static Ogre::Root* root(PApplication& app) { return app.root; }
     static Ogre::RenderWindow* window(PApplication& app) { return app.window; }
     static void createScene(PApplication& app) { app.createScene(); }
