@@ -8,6 +8,7 @@
 #include "audio/SoundNames.h"
 #include "audio/SoundTuning.h"
 #include "common/NodePosition.h"
+#include "common/SceneNames.h"
 #include "ship/MalusKinds.h"
 #include "ship/Navicella.h"
 #include "ship/ShipTuning.h"
@@ -165,7 +166,7 @@ std::ostream& operator<<(std::ostream& out, const EventCase& event)
 
 void carryCrate(Journey& j)
 {
-    j.placeNearShip("cassa3");
+    j.placeNearShip(scene::crateNode(3));
     j.click(OIS::MB_Left);
     j.ear.frames(50);
 }
@@ -175,7 +176,7 @@ void aimAtOpenMarker(Journey& j, float degrees = 0)
 {
     int marker = 0;
     while (!j.world.markerFlags()[marker]) ++marker;
-    const Ogre::Vector3 at = worldPosition(j.node(std::to_string(marker)));
+    const Ogre::Vector3 at = worldPosition(j.node(scene::markerNode(marker)));
     j.ship.shipNode->setPosition(at - Ogre::Vector3(0, 0, 500));
     j.ship.shipNode->setOrientation(Ogre::Quaternion(Ogre::Degree(degrees), Ogre::Vector3::UNIT_Y));
     j.world.updateSceneGraph();
@@ -187,7 +188,7 @@ std::vector<EventCase> events()
         {"mode_switch", sound::Sound::ModeSwitch, [](Journey&) {},
          [](Journey& j) { j.world.keyboard.hold(OIS::KC_SPACE); },
          [](Journey& j) { return j.ship.pilotMode == ship::NAVIGATOR_MODE; }},
-        {"pickup", sound::Sound::Pickup, [](Journey& j) { j.placeNearShip("cassa3"); },
+        {"pickup", sound::Sound::Pickup, [](Journey& j) { j.placeNearShip(scene::crateNode(3)); },
          [](Journey& j) { j.world.mouse.hold(OIS::MB_Left); }, [](Journey& j) { return j.ship.crateShrinking; }},
         {"delivery", sound::Sound::Delivery, [](Journey& j) { carryCrate(j); aimAtOpenMarker(j); j.ear.frames(3); },
          [](Journey& j) { j.world.mouse.hold(OIS::MB_Right); }, [](Journey& j) { return j.ship.delivering; }},
@@ -203,7 +204,7 @@ std::vector<EventCase> events()
              j.ship.speed = 100;
              j.ship.shipNode->setPosition(0, 0, -ship::WORLD_HALF_SIZE + 0.1f);
          }},
-        {"in_reach", sound::Sound::InReach, [](Journey&) {}, [](Journey& j) { j.placeNearShip("cassa3"); },
+        {"in_reach", sound::Sound::InReach, [](Journey&) {}, [](Journey& j) { j.placeNearShip(scene::crateNode(3)); },
          [](Journey& j) { return !j.ship.facts().inReach.empty(); }, SAME_SOUND_CORRELATION, [](Journey&) {}, true},
         // The other run stands as near the marker with its nose beside it.
         {"on_target", sound::Sound::OnTarget, [](Journey&) {}, [](Journey& j) { aimAtOpenMarker(j, 0); },
@@ -219,7 +220,7 @@ std::vector<EventCase> events()
         {"pig", sound::Sound::PigStinger}, {"inverted", sound::Sound::DrunkStinger},
         {"invisible", sound::Sound::BlindnessStinger}};
     for (const auto& [word, cue] : stingers) {
-        const std::string box = std::string("malus_") + word + "0";
+        const std::string box = scene::malusNode(word, 0);
         cases.push_back({word, cue, [box](Journey& j) { j.placeNearShip(box); },
                          [](Journey& j) { j.world.mouse.hold(OIS::MB_Left); },
                          [](Journey& j) { return j.ship.boxShrinking; }});
@@ -289,7 +290,7 @@ INSTANTIATE_TEST_SUITE_P(Journey, SoundEvent, ::testing::ValuesIn(events()),
 TEST(SoundJourney, NothingButTheMusicPlaysWhilePaused)
 {
     Journey j;
-    j.placeNearShip("cassa3");
+    j.placeNearShip(scene::crateNode(3));
     j.click(OIS::MB_Left);  // the pickup's sound is still playing when the pause comes
     j.world.keyboard.hold(OIS::KC_P);
     j.ear.frame();

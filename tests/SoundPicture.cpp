@@ -8,6 +8,7 @@
 #include "tests/SoundEar.h"
 
 #include "common/NodePosition.h"
+#include "common/SceneNames.h"
 #include "ship/MalusKinds.h"
 #include "ship/Navicella.h"
 #include "ship/ShipTuning.h"
@@ -85,7 +86,7 @@ int main(int argc, char** argv)
     script.run(0.3);
     script.press(OIS::KC_SPACE, "mode switch");
     script.run(0.8);
-    script.placeNearShip("cassa3");
+    script.placeNearShip(scene::crateNode(3));
     script.mark("in reach");
     script.run(0.4);
     script.click(OIS::MB_Left, "pickup");
@@ -93,7 +94,7 @@ int main(int argc, char** argv)
     // The crate aboard, the nose on the first open marker.
     int marker = 0;
     while (!world.markerFlags()[marker]) ++marker;
-    ship.shipNode->setPosition(worldPosition(world.sceneMgr()->getSceneNode(std::to_string(marker))) -
+    ship.shipNode->setPosition(worldPosition(world.sceneMgr()->getSceneNode(scene::markerNode(marker))) -
                                Ogre::Vector3(0, 0, 500));
     ship.shipNode->setOrientation(Ogre::Quaternion::IDENTITY);
     world.updateSceneGraph();
@@ -102,7 +103,7 @@ int main(int argc, char** argv)
     script.click(OIS::MB_Right, "delivery");
     // The pickup's retry time over and the crate gone in: a malus box is taken next.
     script.run(1.5);
-    script.placeNearShip("malus_turbo0");
+    script.placeNearShip(scene::malusNode("turbo", 0));
     script.run(0.1);
     script.click(OIS::MB_Left, "turbo malus");
     script.run(1.5);
