@@ -9,8 +9,10 @@
 #include "audio/AudioDevice.h"
 #include "audio/SoundLibrary.h"
 #include "audio/SoundStage.h"
+#include "common/ScriptErrorWatch.h"
 #include "common/WholeMedia.h"
 #include "app/WindowMessagePump.h"
+#include "app/WindowSizeGuard.h"
 #include "flow/BackdropFaces.h"
 #include "flow/EffectWarmUp.h"
 #include "flow/ExtendedCamera.h"
@@ -80,7 +82,13 @@ bool PApplication::startUp(Ogre::ConfigDialog* dialog)
     addResourceLocations();
     if (!openWindow(dialog)) return false;
     Ogre::TextureManager::getSingleton().setDefaultNumMipmaps(DEFAULT_MIPMAPS);
-    Ogre::ResourceGroupManager::getSingleton().initialiseAllResourceGroups();
+    {
+        // A script the engine cannot parse whole would leave a material, an overlay or a font
+        // missing in part, which the checks below could not all see.
+        ScriptErrorWatch scriptErrors;
+        Ogre::ResourceGroupManager::getSingleton().initialiseAllResourceGroups();
+        scriptErrors.requireNone();
+    }
     // Before anything is made of them: the engine would draw damaged media and only log it.
     requireWholeTextures();
     requireWholeMeshes();
@@ -146,8 +154,9 @@ bool PApplication::openWindow(Ogre::ConfigDialog* dialog)
                         resourcePath + PLUGINS_FILE + " must list RenderSystem_GL.",
                     "PApplication::openWindow");
     }
+    const ScreenSize screen = screenSize();
     StartupSettings settings(*root, *renderSystem, resourcePath + CONFIG_FILE,
-                             resourcePath + DEFAULT_CONFIG_FILE, screenSize());
+                             resourcePath + DEFAULT_CONFIG_FILE, screen);
     settings.prepareDialog();
     if (dialog) {
         // The engine's own way into the dialog would restore ogre.cfg once more, refused or
@@ -164,6 +173,7 @@ bool PApplication::openWindow(Ogre::ConfigDialog* dialog)
     throwIfXFailed();
     messagePump = {new WindowMessagePump(window), {root}};
     root->addFrameListener(messagePump.get());
+    sizeGuard = std::make_unique<WindowSizeGuard>(window, screen);
     return true;
 }
 

@@ -30,6 +30,7 @@ class BackdropFaces;
 class WindowMessagePump;
 class SoundStage;
 class AudioDevice;
+class WindowSizeGuard;
 
 class PApplication {
 public:
@@ -94,6 +95,8 @@ private:
     Ogre::RenderWindow* window;
     // Pumps the window's messages (resizes, the close button).
     std::unique_ptr<WindowMessagePump, ListenerRelease<WindowMessagePump>> messagePump;
+    // Keeps the window within what the renderer can draw into.
+    std::unique_ptr<WindowSizeGuard> sizeGuard;
     std::string resourcePath;
 
     // The world, made by the four stages; everything in it goes with the scene manager.

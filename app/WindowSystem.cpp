@@ -2,10 +2,25 @@
 #include "app/WindowSystem.h"
 
 #include <OgreException.h>
+#include <OgreRenderWindow.h>
 
 #include <X11/Xlib.h>
 
 namespace {
+
+// The engine's own connection and its window's id.
+struct EngineWindow {
+    Display* display = nullptr;
+    Window id = 0;
+};
+
+EngineWindow engineWindow(Ogre::RenderWindow& window)
+{
+    EngineWindow found;
+    window.getCustomAttribute("XDISPLAY", &found.display);
+    window.getCustomAttribute("WINDOW", &found.id);
+    return found;
+}
 
 Display* openDisplay()
 {
@@ -35,4 +50,22 @@ ScreenSize screenSize()
                             DisplayHeight(display, DefaultScreen(display))};
     XCloseDisplay(display);
     return screen;
+}
+
+ScreenSize currentWindowSize(Ogre::RenderWindow& window)
+{
+    const EngineWindow x = engineWindow(window);
+    XWindowAttributes attributes;
+    if (!x.display || !XGetWindowAttributes(x.display, x.id, &attributes))
+        return {int(window.getWidth()), int(window.getHeight())};
+    return {attributes.width, attributes.height};
+}
+
+void resizeWindowNow(Ogre::RenderWindow& window, ScreenSize size)
+{
+    const EngineWindow x = engineWindow(window);
+    if (!x.display) return;
+    XResizeWindow(x.display, x.id, unsigned(size.width), unsigned(size.height));
+    // Processed by the server before anything the renderer asks after it.
+    XSync(x.display, False);
 }

@@ -20,3 +20,9 @@ void createCloseRequestAtom();
 
 // The size of the default screen of the display the game runs on.
 ScreenSize screenSize();
+
+// The size the X server gives the engine's window now, which may be newer than the engine's.
+ScreenSize currentWindowSize(Ogre::RenderWindow& window);
+
+// Asks the X server to give the engine's window this size, and returns once it has.
+void resizeWindowNow(Ogre::RenderWindow& window, ScreenSize size);

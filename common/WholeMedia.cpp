@@ -29,15 +29,35 @@ namespace {
 // Bounds are stored rounded; a vertex this much of the box's size outside it is still inside.
 constexpr float BOUNDS_TOLERANCE_SHARE = 1e-3f;
 constexpr float BOUNDS_TOLERANCE_MIN = 1e-4f;
-// DDS keeps its pixels as they are, so a whole file is at least as long as its pixels; the
-// engine's reader does not notice a file that ends early and reads on into nothing.
+// DDS keeps its pixels as they are, after a fixed header: a whole file is exactly its header
+// and the pixels that header describes. The engine's reader notices neither a file that ends
+// early (it reads on into nothing) nor one whose header claims fewer or smaller levels than
+// the file holds (it shows the texture at the wrong size).
 constexpr const char* RAW_PIXEL_FORMAT = "dds";
+// The magic word and the header; a "DX10" format code in the header adds an extension.
+constexpr std::size_t DDS_HEADER_BYTES = 4 + 124;
+constexpr std::size_t DDS_FORMAT_CODE_OFFSET = 84;
+constexpr std::size_t DDS_EXTENDED_HEADER_BYTES = 20;
+constexpr const char* DDS_EXTENDED_FORMAT_CODE = "DX10";
+
+// The header's length of a DDS file, from its first bytes (the format code's among them).
+std::size_t ddsHeaderBytes(Ogre::DataStream& stream)
+{
+    char code[4] = {};
+    stream.seek(DDS_FORMAT_CODE_OFFSET);
+    const bool read = stream.read(code, sizeof code) == sizeof code;
+    stream.seek(0);
+    const bool extended = read && std::string(code, sizeof code) == DDS_EXTENDED_FORMAT_CODE;
+    return DDS_HEADER_BYTES + (extended ? DDS_EXTENDED_HEADER_BYTES : 0);
+}
 
 [[noreturn]] void throwDamaged(const std::string& kind, const std::string& name, const std::string& why)
 {
     OGRE_EXCEPT(Ogre::Exception::ERR_INVALIDPARAMS, "The " + kind + " '" + name + "' is damaged: " + why,
                 "requireWholeMedia");
 }
+
+}  // namespace
 
 void requireWholeTexture(const std::string& texture, const std::string& group, const std::string& material)
 {
@@ -48,10 +68,18 @@ void requireWholeTexture(const std::string& texture, const std::string& group, c
         Ogre::String base;
         Ogre::StringUtil::splitBaseFilename(texture, base, extension);
         Ogre::StringUtil::toLowerCase(extension);
+        const bool raw = extension == RAW_PIXEL_FORMAT;
+        const std::size_t headerBytes = raw ? ddsHeaderBytes(*stream) : 0;
         Ogre::Image image;
         image.load(stream, extension);
-        if (extension == RAW_PIXEL_FORMAT && fileBytes < image.getSize()) {
+        if (raw && fileBytes < headerBytes + image.getSize()) {
             OGRE_EXCEPT(Ogre::Exception::ERR_INVALIDPARAMS, "the file ends before its pixels do.",
+                        "requireWholeTextures");
+        }
+        if (raw && fileBytes > headerBytes + image.getSize()) {
+            OGRE_EXCEPT(Ogre::Exception::ERR_INVALIDPARAMS,
+                        "the file holds more than its header describes (" + std::to_string(fileBytes) +
+                            " bytes instead of " + std::to_string(headerBytes + image.getSize()) + ").",
                         "requireWholeTextures");
         }
         // The checked pixels become the texture itself, which the material (that has usually
@@ -70,6 +98,8 @@ void requireWholeTexture(const std::string& texture, const std::string& group, c
                     "requireWholeTextures");
     }
 }
+
+namespace {
 
 struct AcceptedBounds {
     Ogre::Vector3 min;
@@ -137,20 +167,26 @@ void requireWholeMesh(const media::MeshParts& expected)
     if (loaded->getNumSubMeshes() != expected.submeshes)
         throwDamaged("mesh", mesh, std::to_string(loaded->getNumSubMeshes()) + " parts instead of " +
                                   std::to_string(expected.submeshes) + ".");
-    const Ogre::AxisAlignedBox& bounds = loaded->getBounds();
+    requireWholeMeshData(*loaded);
+}
+
+}  // namespace
+
+void requireWholeMeshData(const Ogre::Mesh& loaded)
+{
+    const std::string& mesh = loaded.getName();
+    const Ogre::AxisAlignedBox& bounds = loaded.getBounds();
     if (!bounds.isFinite()) throwDamaged("mesh", mesh, "its bounds are missing.");
     const Ogre::Vector3 margin = Ogre::Vector3(BOUNDS_TOLERANCE_MIN) + bounds.getSize() * BOUNDS_TOLERANCE_SHARE;
     const AcceptedBounds box{bounds.getMinimum() - margin, bounds.getMaximum() + margin};
-    if (loaded->sharedVertexData) requirePositionsInside(*loaded->sharedVertexData, box, mesh);
-    for (const Ogre::SubMesh* part : loaded->getSubMeshes()) {
-        const Ogre::VertexData* vertices = part->useSharedVertices ? loaded->sharedVertexData : part->vertexData;
+    if (loaded.sharedVertexData) requirePositionsInside(*loaded.sharedVertexData, box, mesh);
+    for (const Ogre::SubMesh* part : loaded.getSubMeshes()) {
+        const Ogre::VertexData* vertices = part->useSharedVertices ? loaded.sharedVertexData : part->vertexData;
         if (!vertices) throwDamaged("mesh", mesh, "a part has no vertex data.");
         if (!part->useSharedVertices) requirePositionsInside(*vertices, box, mesh);
         requireIndicesInside(*part->indexData, vertices->vertexCount, mesh);
     }
 }
-
-}  // namespace
 
 void requireWholeTextures()
 {

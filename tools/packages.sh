@@ -1,10 +1,11 @@
 # Shared by run.sh, test.sh and package.sh: the Debian packages and the builds.
 
 # What building and playing the game needs. libx11-dev, libxt-dev: the game talks to the X
-# server itself (screen size, close requests, X faults) and closes the engine's Xt dialog.
+# server itself (screen size, close requests, X faults, its window's size) and closes the
+# engine's Xt dialog; libgl-dev: it asks GL for the largest viewport the renderer can draw.
 # libopenal-dev, libsndfile1-dev: sound is played through OpenAL Soft from files libsndfile reads.
 GAME_PACKAGES=(build-essential cmake pkg-config libogre-1.12-dev libois-dev libx11-dev libxt-dev
-  libopenal-dev libsndfile1-dev libgl1-mesa-dri fonts-dejavu-core)
+  libgl-dev libopenal-dev libsndfile1-dev libgl1-mesa-dri fonts-dejavu-core)
 # What making the Debian packages adds: CPack reads the program's library needs through
 # dpkg-shlibdeps, which needs file(1); the changelog and the dates come from git's history; the
 # icon's PNG renderings from librsvg's rsvg-convert.
