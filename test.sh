@@ -18,9 +18,9 @@ if [ "${KORVANE_SKIP_SANITIZERS:-0}" != 1 ]; then
   sanitized_test_options
   (cd build-asan && ctest --output-on-failure --timeout 900 -j "$(nproc)" -L inprocess) || status=$?
   # The real executable on the paths only a real window takes (the dialog, the GL window, the
-  # closes, X faults and focus changes from outside): the journey, the window's foundation, the
-  # closes, the desktop's focus moves and the whole fault matrix with its error paths, on the
-  # sanitized game. The engine's own leaks on two of its error paths are named in the
+  # closes, X faults, resizes and focus changes from outside, the installed launcher): the
+  # journey, the window's foundation, the closes, the desktop's focus moves and the whole fault
+  # matrix with its error paths, on the sanitized game. The engine's own leaks on two of its error paths are named in the
   # suppressions. Two more findings are the engine's and the driver's, and this compiler's
   # AddressSanitizer cannot suppress either by frame. The engine's image code frees the dialog
   # logo's pixels, which Codec_STBI allocated with malloc, with delete[]: mismatched
@@ -31,7 +31,7 @@ if [ "${KORVANE_SKIP_SANITIZERS:-0}" != 1 ]; then
   (cd build-asan &&
     ASAN_OPTIONS="$ASAN_OPTIONS:alloc_dealloc_mismatch=0:verify_asan_link_order=0" LD_PRELOAD="$mesa_driver" \
       ctest --output-on-failure --timeout 900 -j "$(nproc)" -L window \
-        -R '^(JourneyWindow|FoundationWindow|DesktopWindow|Session/ClosedFromOutside|OgreCfg/SettingsFault|Configuration/FatalFault|MediaDamaged/FatalFault|MediaRemoved/FatalFault)[./]') \
+        -R '^(JourneyWindow|FoundationWindow|DesktopWindow|Session/ClosedFromOutside|Window/ResizedFromOutside|Launcher/LauncherFault|OgreCfg/SettingsFault|Configuration/FatalFault|MediaDamaged/FatalFault|MediaRemoved/FatalFault)[./]') \
     || status=$?
 fi
 exit "$status"

@@ -1,7 +1,7 @@
 # Installing like a Debian game: the program and its data under the install prefix, a launcher on
 # the PATH that runs the game from the player's own folder, a desktop entry, icons, a manual page
 # and a software-centre listing; CPack makes the two .deb files from the same rules
-# (tools/package.sh).
+# (tools/package.sh). The install folders, relative to the prefix, have their one home here.
 set(KORVANE_INSTALL_GAMES_DIR games)                       # the launcher, on the PATH
 set(KORVANE_INSTALL_PROGRAM_DIR lib/games/korvane)         # the executable itself
 set(KORVANE_INSTALL_DATA_DIR share/games/korvane)          # media and configuration files
@@ -24,7 +24,9 @@ install(CODE "
                     COMMAND_ERROR_IS_FATAL ANY)
   endif()
 ")
-install(PROGRAMS app/desktop/korvane-launcher.sh DESTINATION ${KORVANE_INSTALL_GAMES_DIR}
+# The launcher finds the program and the data from where it is installed itself, by these folders.
+configure_file(app/desktop/korvane-launcher.sh.in ${CMAKE_BINARY_DIR}/generated/korvane-launcher.sh @ONLY)
+install(PROGRAMS ${CMAKE_BINARY_DIR}/generated/korvane-launcher.sh DESTINATION ${KORVANE_INSTALL_GAMES_DIR}
         RENAME korvane)
 install(DIRECTORY ${KORVANE_GAME_DIR}/media DESTINATION ${KORVANE_INSTALL_DATA_DIR} COMPONENT data)
 install(FILES ${KORVANE_GAME_DIR}/plugins.cfg ${KORVANE_GAME_DIR}/ogre.cfg.default

@@ -85,8 +85,15 @@ bool PApplication::startUp(Ogre::ConfigDialog* dialog)
     {
         // A script the engine cannot parse whole would leave a material, an overlay or a font
         // missing in part, which the checks below could not all see.
+        // A later script that names what the damaged one failed to define fails in turn:
+        // the damaged script is the fault to report.
         ScriptErrorWatch scriptErrors;
-        Ogre::ResourceGroupManager::getSingleton().initialiseAllResourceGroups();
+        try {
+            Ogre::ResourceGroupManager::getSingleton().initialiseAllResourceGroups();
+        } catch (const Ogre::Exception&) {
+            scriptErrors.requireNone();
+            throw;
+        }
         scriptErrors.requireNone();
     }
     // Before anything is made of them: the engine would draw damaged media and only log it.

@@ -18,6 +18,9 @@
 #include <fstream>
 #include <iterator>
 #include <functional>
+#include <map>
+#include <pwd.h>
+#include <unistd.h>
 
 using namespace window;
 
@@ -239,6 +242,11 @@ std::uint32_t readLittle(const std::string& bytes, std::size_t at, int width)
     return value;
 }
 
+void writeLittle(std::string& bytes, std::size_t at, std::uint32_t value)
+{
+    for (int i = 0; i < 4; ++i) bytes[at + std::size_t(i)] = char((value >> (8 * i)) & 0xff);
+}
+
 // The offset and length of the first vertex buffer's data in a mesh file: a vertex buffer
 // chunk (id 0x5200: binding and vertex size) holding exactly one data chunk (0x5210).
 bool findVertexData(const std::string& mesh, std::size_t& start, std::size_t& length)
@@ -257,7 +265,7 @@ bool findVertexData(const std::string& mesh, std::size_t& start, std::size_t& le
     return false;
 }
 
-enum class Damage { CutToHalf, Emptied, Garbage, VertexBytes };
+enum class Damage { CutToHalf, Emptied, Garbage, VertexBytes, HeaderHalved, LastBraceRemoved };
 
 std::string damageName(Damage damage)
 {
@@ -266,6 +274,8 @@ std::string damageName(Damage damage)
     case Damage::Emptied: return "emptied";
     case Damage::Garbage: return "garbage";
     case Damage::VertexBytes: return "vertex bytes overwritten";
+    case Damage::HeaderHalved: return "header halved";
+    case Damage::LastBraceRemoved: return "last closing brace removed";
     }
     return "";
 }
@@ -288,6 +298,22 @@ bool damageMediaFile(const RunFolder& folder, const std::string& fileName, Damag
         for (std::size_t i = from; i < std::min(from + OVERWRITTEN, start + length); ++i) bytes[i] = '\x7f';
         break;
     }
+    case Damage::HeaderHalved: {
+        // A DDS header claiming half the width and height and one mip level fewer: the pixels
+        // it describes are a quarter shorter than the file.
+        constexpr std::size_t HEIGHT_AT = 12, WIDTH_AT = 16, PITCH_AT = 20, MIPS_AT = 28;
+        for (std::size_t at : {HEIGHT_AT, WIDTH_AT, PITCH_AT}) writeLittle(bytes, at, readLittle(bytes, at, 4) / 2);
+        const std::uint32_t mips = readLittle(bytes, MIPS_AT, 4);
+        if (mips < 2) return false;
+        writeLittle(bytes, MIPS_AT, mips - 1);
+        break;
+    }
+    case Damage::LastBraceRemoved: {
+        const std::size_t at = bytes.rfind('}');
+        if (at == std::string::npos) return false;
+        bytes.erase(at, 1);
+        break;
+    }
     }
     writeFile(path, bytes);
     return true;
@@ -299,12 +325,12 @@ FaultCase damagedMediaFile(const std::string& file, Damage damage)
             [file, damage](const RunFolder& f) { return damageMediaFile(f, file, damage); }, {file}};
 }
 
-// Every texture file the run folder ships, whatever its format.
-std::vector<std::string> shippedTextures()
+// Every file of this media folder the run folder ships, whatever its format.
+std::vector<std::string> shippedMedia(const std::string& kind)
 {
     std::vector<std::string> names;
     std::error_code ignored;
-    for (const auto& entry : std::filesystem::directory_iterator(std::string(KORVANE_GAME_DIR) + "/media/textures", ignored))
+    for (const auto& entry : std::filesystem::directory_iterator(std::string(KORVANE_GAME_DIR) + "/media/" + kind, ignored))
         if (entry.is_regular_file()) names.push_back(entry.path().filename().string());
     std::sort(names.begin(), names.end());
     return names;
@@ -316,10 +342,12 @@ std::vector<FaultCase> mediaDamage()
     for (const char* mesh : media::MESHES) {
         for (Damage damage : {Damage::CutToHalf, Damage::VertexBytes}) cases.push_back(damagedMediaFile(mesh, damage));
     }
-    for (const std::string& texture : shippedTextures()) {
-        for (Damage damage : {Damage::CutToHalf, Damage::Emptied, Damage::Garbage})
+    for (const std::string& texture : shippedMedia("textures")) {
+        for (Damage damage : {Damage::CutToHalf, Damage::Emptied, Damage::Garbage, Damage::HeaderHalved})
             cases.push_back(damagedMediaFile(texture, damage));
     }
+    for (const std::string& script : shippedMedia("scripts"))
+        cases.push_back(damagedMediaFile(script, Damage::LastBraceRemoved));
     // A texture in a format only the codec plug-in reads, with the plug-in not loaded.
     cases.push_back({"image codec missing for a png texture",
                      [](const RunFolder& f) {
@@ -686,5 +714,214 @@ INSTANTIATE_TEST_SUITE_P(
         ClosingCase{"x_server_gone_in_the_game", true, [](GameSession& s, unsigned long) { s.stopServer(); },
                     true}),
     [](const ::testing::TestParamInfo<ClosingCase>& info) { return info.param.name; });
+
+}  // namespace
+
+// The game's window resized from outside, by another client, to sizes no renderer can draw
+// into: the game puts it back within the screen, says so in Ogre.log and plays on.
+namespace {
+
+struct ResizeCase {
+    std::string name;
+    int width;
+    int height;
+};
+
+std::ostream& operator<<(std::ostream& out, const ResizeCase& c)
+{
+    return out << c.name;
+}
+
+class ResizedFromOutside : public ::testing::TestWithParam<ResizeCase> {};
+
+TEST_P(ResizedFromOutside, PlaysOnWithinTheScreen)
+{
+    constexpr int SCREEN_WIDTH = 1280, SCREEN_HEIGHT = 1024;
+    const ResizeCase& resize = GetParam();
+    RunFolder folder(currentTestName());
+    const std::string settings = folder.read("ogre.cfg");
+    GameSession session(folder);
+    ASSERT_TRUE(session.serverReady());
+    session.launch();
+    ASSERT_TRUE(session.startToTitle()) << session.ogreLogTail();
+    session.resize(resize.width, resize.height);
+    const auto deadline = std::chrono::steady_clock::now() + EXIT_TIMEOUT;
+    int width = 0, height = 0;
+    bool keptWithin = false;
+    while (!keptWithin && std::chrono::steady_clock::now() < deadline && !session.waitExit(milliseconds(0))) {
+        keptWithin = session.windowSize(width, height) && width <= SCREEN_WIDTH && height <= SCREEN_HEIGHT &&
+                     session.ogreLog().find("Window: resized to " + std::to_string(resize.width) + " x " +
+                                            std::to_string(resize.height)) != std::string::npos;
+        if (!keptWithin) sleepFor(milliseconds(50));
+    }
+    ASSERT_TRUE(keptWithin) << "window " << width << " x " << height << ", status "
+                            << ::testing::PrintToString(session.waitExit(milliseconds(0))) << "\nstderr: "
+                            << session.standardError() << "\nOgre.log tail:\n" << session.ogreLogTail();
+    EXPECT_EQ(width, std::min(resize.width, SCREEN_WIDTH));
+    EXPECT_EQ(height, std::min(resize.height, SCREEN_HEIGHT));
+    // The line is written as the frame is about to be drawn; the game must have drawn it and
+    // still read the keyboard in the frames after.
+    session.holdEscapeUntilExit();
+    ASSERT_NO_FATAL_FAILURE(expectQuietNormalEnd(session));
+    EXPECT_EQ(folder.read("ogre.cfg"), settings) << "the player's settings changed";
+}
+
+INSTANTIATE_TEST_SUITE_P(Window, ResizedFromOutside,
+                         ::testing::Values(ResizeCase{"largest_the_server_allows", 32767, 32767},
+                                           ResizeCase{"far_too_wide", 32767, 600},
+                                           ResizeCase{"far_too_tall", 800, 32767},
+                                           ResizeCase{"just_over_the_screen", 1281, 1025}),
+                         [](const ::testing::TestParamInfo<ResizeCase>& info) { return info.param.name; });
+
+}  // namespace
+
+// The installed launcher against hostile folders and environments: each row ends with the one
+// error line naming the folder it cannot use, or falls back and opens the dialog.
+namespace {
+
+constexpr milliseconds INSTALL_LIMIT(180000);
+
+enum class LauncherEnd { ErrorLine, Dialog };
+
+struct LauncherSetting {
+    std::map<std::string, std::string> set;
+    std::vector<std::string> unset;
+    // Where the game then lives, for a row that opens the dialog; the path the error line must
+    // name, for one that ends with it.
+    std::string folder;
+};
+
+struct LauncherCase {
+    std::string name;
+    // Prepares the install tree and the test's scratch folder, and says how the launcher runs.
+    std::function<LauncherSetting(const std::string& install, const std::string& scratch)> prepare;
+    LauncherEnd end;
+    bool unprivileged = false;
+};
+
+std::ostream& operator<<(std::ostream& out, const LauncherCase& c)
+{
+    return out << c.name;
+}
+
+// Every file under the folder with its bytes: what a failed start must leave as it was.
+std::map<std::string, std::string> filesUnder(const std::string& folder)
+{
+    std::map<std::string, std::string> files;
+    std::error_code error;
+    for (auto it = std::filesystem::recursive_directory_iterator(folder, error);
+         !error && it != std::filesystem::recursive_directory_iterator(); it.increment(error))
+        if (it->is_regular_file()) files[it->path().string()] = readFile(it->path());
+    return files;
+}
+
+class LauncherFault : public ::testing::TestWithParam<LauncherCase> {};
+
+std::string homeOfUnprivilegedUser()
+{
+    const passwd* user = getpwnam("nobody");
+    return user ? user->pw_dir : "";
+}
+
+TEST_P(LauncherFault, FallsBackOrEndsWithTheErrorLine)
+{
+    const LauncherCase& fault = GetParam();
+    if (fault.unprivileged && geteuid() != 0) GTEST_SKIP() << "needs root to run the game as another user";
+    RunFolder folder(currentTestName(), fault.unprivileged ? RunFolder::Reach::AnyUser : RunFolder::Reach::Harness);
+    const std::string install = folder.outputDir() + "/root/usr";
+    const std::string scratch = folder.outputDir() + "/player";
+    std::filesystem::create_directories(scratch);
+    ASSERT_EQ(runTool({"sh", "-c", "cmake --install '" + std::string(KORVANE_BUILD_DIR) + "' --prefix '" + install +
+                                       "' > '" + folder.outputDir() + "/install.txt' 2>&1"},
+                      {}, INSTALL_LIMIT),
+              0)
+        << readFile(folder.outputDir() + "/install.txt");
+    const LauncherSetting setting = fault.prepare(install, scratch);
+    const auto before = filesUnder(scratch);
+
+    GameSession session(folder);
+    ASSERT_TRUE(session.serverReady());
+    if (fault.unprivileged) session.launchUnprivileged();
+    session.launchCommand({install + "/games/korvane"}, setting.set, setting.unset,
+                          fault.end == LauncherEnd::Dialog ? setting.folder : folder.path());
+    if (fault.end == LauncherEnd::Dialog) {
+        ASSERT_NE(session.waitForDialog(), 0u) << "stderr: " << session.standardError();
+        ASSERT_TRUE(session.cancelDialog());
+        ASSERT_NO_FATAL_FAILURE(expectQuietNormalEnd(session));
+        EXPECT_TRUE(std::filesystem::is_regular_file(setting.folder + "/Ogre.log"));
+        EXPECT_TRUE(std::filesystem::is_regular_file(setting.folder + "/plugins.cfg"));
+        return;
+    }
+    const auto status = session.waitExit(FATAL_EXIT_LIMIT);
+    ASSERT_TRUE(status.has_value()) << "still running; stderr: " << session.standardError();
+    expectErrorLineEnd(session, *status, {"'" + setting.folder + "'"});
+    EXPECT_EQ(filesUnder(scratch), before) << "a failed start changed the player's files";
+}
+
+std::vector<LauncherCase> launcherFaults()
+{
+    return {
+        {"xdg_config_home_a_regular_file",
+         [](const std::string&, const std::string& scratch) {
+             writeFile(scratch + "/config", "not a folder\n");
+             return LauncherSetting{{{"XDG_CONFIG_HOME", scratch + "/config"}, {"HOME", scratch}}, {},
+                                    scratch + "/config/korvane"};
+         },
+         LauncherEnd::ErrorLine},
+        {"xdg_config_home_a_folder_nobody_may_write",
+         [](const std::string&, const std::string& scratch) {
+             std::filesystem::create_directories(scratch + "/config");
+             std::filesystem::permissions(scratch + "/config",
+                                          std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec |
+                                              std::filesystem::perms::others_read |
+                                              std::filesystem::perms::others_exec);
+             return LauncherSetting{{{"XDG_CONFIG_HOME", scratch + "/config"}, {"HOME", scratch}}, {},
+                                    scratch + "/config/korvane"};
+         },
+         LauncherEnd::ErrorLine, true},
+        {"player_folder_one_it_may_not_write",
+         [](const std::string&, const std::string& scratch) {
+             std::filesystem::create_directories(scratch + "/config/korvane");
+             std::filesystem::permissions(scratch + "/config/korvane",
+                                          std::filesystem::perms::owner_all | std::filesystem::perms::others_read |
+                                              std::filesystem::perms::others_exec);
+             return LauncherSetting{{{"XDG_CONFIG_HOME", scratch + "/config"}, {"HOME", scratch}}, {},
+                                    scratch + "/config/korvane"};
+         },
+         LauncherEnd::ErrorLine, true},
+        {"home_unset_and_the_accounts_home_missing",
+         [](const std::string&, const std::string&) {
+             return LauncherSetting{{}, {"HOME", "XDG_CONFIG_HOME"}, homeOfUnprivilegedUser() + "/.config/korvane"};
+         },
+         LauncherEnd::ErrorLine, true},
+        {"home_unset_with_xdg_config_home",
+         [](const std::string&, const std::string& scratch) {
+             return LauncherSetting{{{"XDG_CONFIG_HOME", scratch + "/config"}}, {"HOME"}, scratch + "/config/korvane"};
+         },
+         LauncherEnd::Dialog},
+        {"xdg_config_home_relative_is_ignored",
+         [](const std::string&, const std::string& scratch) {
+             return LauncherSetting{{{"XDG_CONFIG_HOME", "relative"}, {"HOME", scratch}}, {},
+                                    scratch + "/.config/korvane"};
+         },
+         LauncherEnd::Dialog},
+        {"installed_defaults_deleted",
+         [](const std::string& install, const std::string& scratch) {
+             std::filesystem::remove(install + "/share/games/korvane/ogre.cfg.default");
+             return LauncherSetting{{{"HOME", scratch}}, {"XDG_CONFIG_HOME"}, scratch + "/.config/korvane"};
+         },
+         LauncherEnd::Dialog},
+        {"installed_plugin_list_deleted",
+         [](const std::string& install, const std::string& scratch) {
+             std::filesystem::remove(install + "/share/games/korvane/plugins.cfg");
+             return LauncherSetting{{{"HOME", scratch}}, {"XDG_CONFIG_HOME"},
+                                    install + "/share/games/korvane/plugins.cfg"};
+         },
+         LauncherEnd::ErrorLine},
+    };
+}
+
+INSTANTIATE_TEST_SUITE_P(Launcher, LauncherFault, ::testing::ValuesIn(launcherFaults()),
+                         [](const ::testing::TestParamInfo<LauncherCase>& info) { return info.param.name; });
 
 }  // namespace

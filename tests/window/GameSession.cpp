@@ -78,8 +78,10 @@ void GameSession::launchCommand(const std::vector<std::string>& argv,
         if (user) {
             runFolder.giveTo(user->pw_uid, user->pw_gid);
             launch.user = std::make_pair(user->pw_uid, user->pw_gid);
-            // Its own home does not exist: caches go to the folder it owns.
-            launch.setEnv["HOME"] = runFolder.path();
+            // Its own home does not exist: caches go to the folder it owns, unless the case
+            // is about a missing home.
+            const bool homeUnset = std::find(unsetEnv.begin(), unsetEnv.end(), "HOME") != unsetEnv.end();
+            if (!homeUnset && !setEnv.count("HOME")) launch.setEnv["HOME"] = runFolder.path();
         }
     }
     process = std::make_unique<Subprocess>(launch);
