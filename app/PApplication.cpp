@@ -170,7 +170,7 @@ bool PApplication::openWindow(Ogre::ConfigDialog* dialog)
         // not: the dialog is shown directly, and an accepted choice saved as the engine does.
         trapDialogXFaults();
         if (!dialog->display()) return false;
-        root->saveConfig();
+        settings.saveChoice();
         // A listed full-screen mode may still be too large for a window.
         settings.makeUsable();
     }

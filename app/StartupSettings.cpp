@@ -4,44 +4,17 @@
 #include "app/BuiltInSettings.h"
 #include "app/ConfigFile.h"
 
-#include <OgreConfigFile.h>
-#include <OgreDataStream.h>
 #include <OgreLogManager.h>
 #include <OgreRenderSystem.h>
 #include <OgreRoot.h>
 
 #include <algorithm>
-#include <filesystem>
 #include <fstream>
-#include <regex>
 #include <sstream>
 #include <vector>
 
 namespace {
 constexpr const char* VIDEO_MODE = "Video Mode";
-constexpr const char* FULL_SCREEN = "Full Screen";
-constexpr const char* REFUSED_SUFFIX = ".bad";
-// Below this the screens' captions no longer fit.
-constexpr int MIN_WINDOW_WIDTH_PX = 640;
-constexpr int MIN_WINDOW_HEIGHT_PX = 480;
-
-// "W x H", optionally with the colour depth the engine itself once wrote after it.
-bool parseVideoMode(const std::string& value, int& width, int& height)
-{
-    // Exactly the engine's own spelling: it reads "800x600" as a zero height.
-    static const std::regex form(R"((\d{1,5}) x (\d{1,5})( @ \d{1,2}-bit colour)?)");
-    std::smatch parts;
-    if (!std::regex_match(value, parts, form)) return false;
-    width = std::stoi(parts[1]);
-    height = std::stoi(parts[2]);
-    return true;
-}
-
-bool offered(const Ogre::ConfigOption& option, const std::string& value)
-{
-    const auto& values = option.possibleValues;
-    return std::find(values.begin(), values.end(), value) != values.end();
-}
 
 std::string readText(const std::string& path)
 {
@@ -60,21 +33,25 @@ void logSetting(const std::string& message)
 StartupSettings::StartupSettings(Ogre::Root& root, Ogre::RenderSystem& renderSystem,
                                  const std::string& savedFile, const std::string& defaultsFile,
                                  ScreenSize screen)
-    : root(root), renderSystem(renderSystem), savedFile(savedFile), screen(screen)
+    : root(root), renderSystem(renderSystem), saved(savedFile), screen(screen)
 {
-    if (isReadableFile(defaultsFile)) folderDefaults = optionsIn(readText(defaultsFile));
-    builtInDefaults = optionsIn(BUILT_IN_SETTINGS);
+    if (isReadableFile(defaultsFile)) folderDefaults = knownOptionsIn(readText(defaultsFile));
+    builtInDefaults = knownOptionsIn(BUILT_IN_SETTINGS);
 }
 
 void StartupSettings::prepareDialog()
 {
+    const std::string& savedFile = saved.path();
     std::string refusal;
     bool restored = false;
+    bool corrected = false;
     if (!pathTaken(savedFile)) {
         // A first start: the defaults, and nothing to keep.
     } else if (!isReadableFile(savedFile)) {
         refusal = "it is not a readable file";
     } else {
+        // Read before the engine reads it, to compare what it made of each line.
+        const std::string savedText = readText(savedFile);
         try {
             if (!root.restoreConfig()) {
                 refusal = "it names no render system that is loaded";
@@ -87,11 +64,13 @@ void StartupSettings::prepareDialog()
             // An option this engine does not have, or a line it cannot read.
             refusal = error.getDescription();
         }
+        if (restored) corrected = correctRestored(savedText);
     }
     root.setRenderSystem(&renderSystem);
     if (!restored) applyDefaults();
-    if (makeUsable() && restored) refusal = "some of its values cannot be used here";
-    if (!refusal.empty()) keepRefusedFile(refusal);
+    corrected = makeUsable() || corrected;
+    if (restored && corrected) refusal = "some of its values are missing or cannot be used here";
+    if (!refusal.empty()) saved.keepRefused(refusal);
 }
 
 bool StartupSettings::makeUsable()
@@ -107,45 +86,60 @@ bool StartupSettings::makeUsable()
     return changed;
 }
 
-StartupSettings::Options StartupSettings::optionsIn(const std::string& text) const
+bool StartupSettings::saveChoice()
 {
-    Ogre::ConfigFile file;
-    Ogre::DataStreamPtr stream(new Ogre::MemoryDataStream(const_cast<char*>(text.data()), text.size(), false, true));
-    file.load(stream, "=", true);
-    Options options;
+    return saved.replace(settingsText(renderSystem.getName(), renderSystem.getConfigOptions()));
+}
+
+SettingValues StartupSettings::knownOptionsIn(const std::string& text) const
+{
+    SettingValues options = settingsIn(text, renderSystem.getName());
     const auto& known = renderSystem.getConfigOptions();
-    const auto& sections = file.getSettingsBySection();
-    const auto section = sections.find(renderSystem.getName());
-    if (section == sections.end()) return options;
-    for (const auto& entry : section->second) {
-        if (known.count(entry.first)) options[entry.first] = entry.second;
-    }
+    for (auto option = options.begin(); option != options.end();)
+        option = known.count(option->first) ? std::next(option) : options.erase(option);
     return options;
 }
 
 void StartupSettings::applyDefaults()
 {
     // The built-in values first, so that options the folder's file lacks get one too.
-    for (const Options* defaults : {&builtInDefaults, &folderDefaults}) {
+    for (const SettingValues* defaults : {&builtInDefaults, &folderDefaults}) {
         for (const auto& option : *defaults) renderSystem.setConfigOption(option.first, option.second);
     }
 }
 
+bool StartupSettings::correctRestored(const std::string& savedText)
+{
+    const SettingValues savedOptions = settingsIn(savedText, renderSystem.getName());
+    bool corrected = false;
+    for (const auto& [name, held] : heldOtherwise(savedOptions, renderSystem.getConfigOptions())) {
+        logSetting("'" + printable(name) + "' = '" + printable(savedOptions.at(name)) + "' in " + saved.path() +
+                   " was taken as '" + printable(held) + "'.");
+        corrected = true;
+    }
+    for (const auto& [name, option] : renderSystem.getConfigOptions()) {
+        if (option.immutable || savedOptions.count(name)) continue;
+        const std::string* value = defaultFor(name);
+        if (!value) continue;
+        logSetting("'" + name + "' is missing from " + saved.path() + ": '" + *value + "' from the defaults.");
+        renderSystem.setConfigOption(name, *value);
+        corrected = true;
+    }
+    return corrected;
+}
+
+const std::string* StartupSettings::defaultFor(const std::string& option) const
+{
+    for (const SettingValues* defaults : {&folderDefaults, &builtInDefaults}) {
+        const auto value = defaults->find(option);
+        if (value != defaults->end()) return &value->second;
+    }
+    return nullptr;
+}
+
 bool StartupSettings::usable(const std::string& name, const std::string& value) const
 {
-    const auto& options = renderSystem.getConfigOptions();
-    const auto option = options.find(name);
-    if (option == options.end()) return false;
-    if (name != VIDEO_MODE) return option->second.possibleValues.empty() || offered(option->second, value);
-    int width = 0, height = 0;
-    if (!parseVideoMode(value, width, height)) return false;
-    // A full screen switches to one of the display's own modes; a window may take any size
-    // that is both usable and wholly on the screen.
-    const auto fullScreen = options.find(FULL_SCREEN);
-    if (fullScreen != options.end() && fullScreen->second.currentValue == "Yes")
-        return offered(option->second, value);
-    return width >= MIN_WINDOW_WIDTH_PX && height >= MIN_WINDOW_HEIGHT_PX && width <= screen.width &&
-           height <= screen.height;
+    return usableSetting(renderSystem.getConfigOptions(), name, value, screen);
 }
 
 bool StartupSettings::settle(const std::string& name)
@@ -153,7 +147,7 @@ bool StartupSettings::settle(const std::string& name)
     const Ogre::ConfigOption& option = renderSystem.getConfigOptions().at(name);
     if (option.immutable || usable(name, option.currentValue)) return false;
     std::vector<std::string> candidates;
-    for (const Options* defaults : {&folderDefaults, &builtInDefaults}) {
+    for (const SettingValues* defaults : {&folderDefaults, &builtInDefaults}) {
         const auto value = defaults->find(name);
         if (value != defaults->end()) candidates.push_back(value->second);
     }
@@ -165,20 +159,8 @@ bool StartupSettings::settle(const std::string& name)
     const std::string chosen = found != candidates.end()
                                    ? *found
                                    : std::to_string(screen.width) + " x " + std::to_string(screen.height);
-    logSetting("'" + name + "' = '" + option.currentValue + "' cannot be used here: '" + chosen + "' instead.");
+    logSetting("'" + name + "' = '" + printable(option.currentValue) + "' cannot be used here: '" + chosen +
+               "' instead.");
     renderSystem.setConfigOption(name, chosen);
     return true;
-}
-
-void StartupSettings::keepRefusedFile(const std::string& reason)
-{
-    const std::string kept = savedFile + REFUSED_SUFFIX;
-    std::error_code error;
-    std::filesystem::rename(savedFile, kept, error);
-    if (error) {
-        logSetting(savedFile + " refused (" + reason + ") and could not be kept as " + kept + ": " +
-            error.message() + ".");
-    } else {
-        logSetting(savedFile + " refused (" + reason + "): kept as " + kept + ".");
-    }
 }

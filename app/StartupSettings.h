@@ -1,13 +1,15 @@
 // The settings the configuration dialog opens with and the window is made with: the player's
-// saved ones where the engine can use them, the defaults otherwise. A saved file that has to
-// be refused or corrected is kept beside as ogre.cfg.bad, never overwritten or deleted.
+// saved ones where the engine can use them, the defaults otherwise and for whatever the saved
+// file lacks. A saved file that has to be refused or corrected is kept aside whole, never
+// overwritten or deleted; the player's choice in the dialog is saved through the safe write.
 #pragma once
 
+#include "app/SavedSettings.h"
+#include "app/SettingsRules.h"
 #include "app/WindowSystem.h"
 
 #include <OgrePrerequisites.h>
 
-#include <map>
 #include <string>
 
 class StartupSettings {
@@ -20,22 +22,28 @@ public:
     // Every option value one the render system offers (the video mode: one that fits the
     // screen in a window); each value replaced is logged. True if any was.
     bool makeUsable();
+    // After Accept: the options as chosen written over the saved file. False (logged) if it
+    // could not be: the choice holds for this game, and the old file stands as it was.
+    bool saveChoice();
 
 private:
-    using Options = std::map<std::string, std::string>;
-
-    // The options of the render system's own section in a settings text; empty if it has none.
-    Options optionsIn(const std::string& text) const;
+    // The options of the render system's own section in a settings text that it knows.
+    SettingValues knownOptionsIn(const std::string& text) const;
     void applyDefaults();
+    // What the engine made of the saved text it restored: every option it dropped or changed
+    // while restoring, and every option the text lacks that the defaults give, is logged and
+    // set from the defaults where it was missing. True if any.
+    bool correctRestored(const std::string& savedText);
+    // The first default for the option: the run folder's, then the built-in one.
+    const std::string* defaultFor(const std::string& option) const;
     bool usable(const std::string& option, const std::string& value) const;
     bool settle(const std::string& option);
-    void keepRefusedFile(const std::string& reason);
 
     Ogre::Root& root;
     Ogre::RenderSystem& renderSystem;
-    std::string savedFile;
+    SavedSettings saved;
     ScreenSize screen;
     // The run folder's defaults, then the built-in ones: tried in this order.
-    Options folderDefaults;
-    Options builtInDefaults;
+    SettingValues folderDefaults;
+    SettingValues builtInDefaults;
 };

@@ -2,6 +2,7 @@
 // understand, so every line is checked here), keeping a damaged one aside, and writing it.
 #include "common/PlayerFile.h"
 
+#include "common/KeepAside.h"
 #include "common/SafeFileWrite.h"
 
 #include <OgreLogManager.h>
@@ -213,14 +214,14 @@ std::string PlayerFile::problemWith(const std::string& text, PlayerValues& into)
 
 void PlayerFile::refuse(const std::string& reason)
 {
-    const std::string kept = filePath + REFUSED_SUFFIX;
-    if (::rename(filePath.c_str(), kept.c_str()) == 0) {
-        logPlayerFile(filePath + " refused (" + reason + "): kept as " + kept + "; no record.");
+    const KeptAside kept = keepAside(filePath);
+    if (kept.kept) {
+        logPlayerFile(filePath + " refused (" + reason + "): kept as " + kept.path + "; no record.");
         return;
     }
     mayWrite = false;
-    logPlayerFile(filePath + " refused (" + reason + ") and could not be kept as " + kept + " (" +
-                  std::strerror(errno) + "): it is left as it is and not written over; no record.");
+    logPlayerFile(filePath + " refused (" + reason + ") and could not be kept as " + filePath + REFUSED_SUFFIX +
+                  " (" + kept.reason + "): it is left as it is and not written over; no record.");
 }
 
 std::string PlayerFile::textOf(const PlayerValues& values)

@@ -19,6 +19,7 @@
 #include <iterator>
 #include <functional>
 #include <map>
+#include <optional>
 #include <pwd.h>
 #include <unistd.h>
 
@@ -490,13 +491,25 @@ INSTANTIATE_TEST_SUITE_P(Configuration, FatalFault, ::testing::ValuesIn(configur
 
 // ogre.cfg faults are not fatal: the player must still reach a dialog that is ready to
 // accept, with settings that make a window on the screen; saved settings that had to be
-// refused or corrected are kept beside as ogre.cfg.bad, byte for byte, never lost.
+// refused or corrected are kept aside byte for byte (as ogre.cfg.bad, or under a free name
+// beside it), never lost, and nothing else the player has there changes.
+enum class SavedAfter { Chosen, AsBefore, Absent };
+
 struct SettingsCase {
     std::string name;
     std::function<void(const RunFolder&)> breakFolder;
     bool acceptAndPlay;  // otherwise the dialog is cancelled
-    bool keptAsBad;
+    // Where the player's ogre.cfg must be found whole afterwards; empty: not kept aside.
+    std::string keptAs;
     bool unprivileged = false;
+    // What ogre.cfg holds at the end: the choice made in the dialog, the bytes it had, or
+    // nothing. By default the choice after Accept, nothing after a kept file and Cancel, and
+    // the bytes it had otherwise.
+    std::optional<SavedAfter> savedAfter = std::nullopt;
+    // The window the dialog's settings make, when the row pins it.
+    std::optional<std::pair<int, int>> windowSize = std::nullopt;
+    // Runs the game from a small full file system mounted over the run folder.
+    bool fullDisk = false;
 };
 
 std::ostream& operator<<(std::ostream& out, const SettingsCase& c)
@@ -504,17 +517,100 @@ std::ostream& operator<<(std::ostream& out, const SettingsCase& c)
     return out << c.name;
 }
 
+// What stands at a path: a file's bytes, or the kind of thing it is.
+std::string contentsAt(const std::filesystem::path& path)
+{
+    std::error_code error;
+    const auto status = std::filesystem::symlink_status(path, error);
+    if (error || !std::filesystem::exists(status)) return "<nothing>";
+    if (std::filesystem::is_symlink(status)) return "<link to " + std::filesystem::read_symlink(path, error).string() + ">";
+    if (std::filesystem::is_directory(status)) {
+        std::string listing = "<folder:";
+        for (const auto& entry : std::filesystem::directory_iterator(path, error))
+            listing += " " + entry.path().filename().string() + "=" + contentsAt(entry.path());
+        return listing + ">";
+    }
+    if (!std::filesystem::is_regular_file(status)) return "<special file>";
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return "<unreadable file>";
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// Every file of the player's beside the game (the settings, their refused copies, the
+// player's own file), with what each holds.
+std::map<std::string, std::string> playersFiles(const RunFolder& folder)
+{
+    std::map<std::string, std::string> files;
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(folder.path(), error)) {
+        const std::string name = entry.path().filename().string();
+        if (name.rfind("ogre.cfg", 0) == 0 || name.rfind("player.cfg", 0) == 0) files[name] = contentsAt(entry.path());
+    }
+    return files;
+}
+
+bool permissionsLetOwnerWrite(const std::filesystem::path& path)
+{
+    std::error_code error;
+    const auto status = std::filesystem::symlink_status(path, error);
+    return !error && std::filesystem::is_regular_file(status) &&
+           (status.permissions() & std::filesystem::perms::owner_write) != std::filesystem::perms::none;
+}
+
+// A file system of a few hundred KiB mounted over the run folder and filled up, holding the
+// game's configuration files and links to its program and media; unmounted at the end.
+class SmallFullDisk {
+public:
+    explicit SmallFullDisk(const RunFolder& folder) : mountPoint(folder.path())
+    {
+        if (runTool({"mount", "-t", "tmpfs", "-o", "size=256k,mode=0755", "tmpfs", mountPoint}, {}) != 0) return;
+        mounted = true;
+        const std::filesystem::path game(KORVANE_GAME_DIR);
+        for (const char* name : {"korvane", "media"})
+            std::filesystem::create_symlink(game / name, std::filesystem::path(mountPoint) / name);
+        for (const char* name : {"plugins.cfg", "resources.cfg", "ogre.cfg.default"})
+            std::filesystem::copy_file(game / name, std::filesystem::path(mountPoint) / name);
+        std::filesystem::copy_file(game / "ogre.cfg.default", std::filesystem::path(mountPoint) / "ogre.cfg");
+    }
+    // Fills what is left, once the test has put its files in place.
+    void fill() const
+    {
+        std::ofstream filler(mountPoint + "/filler", std::ios::binary);
+        const std::string chunk(512, 'x');
+        while (filler.write(chunk.data(), chunk.size()) && filler.flush()) {
+        }
+        // The last bytes the chunks could not take.
+        std::ofstream last(mountPoint + "/filler-rest", std::ios::binary);
+        while (last.put('x') && last.flush()) {
+        }
+    }
+    ~SmallFullDisk()
+    {
+        if (mounted) runTool({"umount", mountPoint}, {});
+    }
+    bool ready() const { return mounted; }
+
+private:
+    std::string mountPoint;
+    bool mounted = false;
+};
+
 class SettingsFault : public ::testing::TestWithParam<SettingsCase> {};
 
 TEST_P(SettingsFault, StillOpensTheDialog)
 {
     const SettingsCase& fault = GetParam();
+    if (fault.fullDisk && geteuid() != 0) GTEST_SKIP() << "mounting the small file system needs root";
     RunFolder folder(currentTestName(),
                      fault.unprivileged ? RunFolder::Reach::AnyUser : RunFolder::Reach::Harness);
+    std::optional<SmallFullDisk> disk;
+    if (fault.fullDisk) {
+        disk.emplace(folder);
+        ASSERT_TRUE(disk->ready()) << "cannot mount a small file system over " << folder.path();
+    }
     fault.breakFolder(folder);
-    std::error_code ignored;
-    const bool savedIsFile = std::filesystem::is_regular_file(folder.file("ogre.cfg"), ignored);
-    const std::string saved = savedIsFile ? folder.read("ogre.cfg") : "";
+    if (disk) disk->fill();
+    const auto before = playersFiles(folder);
     GameSession session(folder);
     ASSERT_TRUE(session.serverReady());
     if (fault.unprivileged) session.launchUnprivileged();
@@ -533,29 +629,65 @@ TEST_P(SettingsFault, StillOpensTheDialog)
         EXPECT_LE(height, 1024);
         EXPECT_GE(width, 640);
         EXPECT_GE(height, 480);
+        if (fault.windowSize) {
+            EXPECT_EQ(std::make_pair(width, height), *fault.windowSize);
+        }
         session.holdEscapeUntilExit();
     } else {
         ASSERT_TRUE(session.cancelDialog());
     }
     ASSERT_NO_FATAL_FAILURE(expectQuietNormalEnd(session));
-    const bool kept = std::filesystem::symlink_status(folder.file("ogre.cfg.bad"), ignored).type() !=
-                      std::filesystem::file_type::not_found;
-    EXPECT_EQ(kept, fault.keptAsBad) << session.ogreLogTail();
-    if (fault.keptAsBad) {
-        EXPECT_NE(session.ogreLog().find("kept as"), std::string::npos) << "Ogre.log does not say so";
-        if (savedIsFile) {
-            EXPECT_EQ(folder.read("ogre.cfg.bad"), saved) << "the refused settings changed";
+
+    // The player's files: the refused one kept whole where the row says, every other one as
+    // it was (an older refused copy its owner may write excepted: the new one takes its place).
+    const auto after = playersFiles(folder);
+    const auto at = [](const std::map<std::string, std::string>& files, const std::string& name) {
+        const auto found = files.find(name);
+        return found == files.end() ? std::string("<nothing>") : found->second;
+    };
+    if (!fault.keptAs.empty()) {
+        EXPECT_EQ(at(after, fault.keptAs), at(before, "ogre.cfg")) << "the refused settings are not kept whole as "
+                                                                    << fault.keptAs << "\n" << session.ogreLogTail();
+        if (!fault.fullDisk) {
+            EXPECT_NE(session.ogreLog().find("kept as " + fault.keptAs + ".\n"), std::string::npos)
+                << "Ogre.log does not say so";
         }
+    } else {
+        for (const auto& [name, contents] : after)
+            EXPECT_TRUE(name == "ogre.cfg" || before.count(name)) << name << " was made, holding: " << contents;
     }
-    if (fault.acceptAndPlay) {
-        EXPECT_NE(folder.read("ogre.cfg").find("Render System=OpenGL Rendering Subsystem"), std::string::npos);
+    for (const auto& [name, contents] : before) {
+        if (name == "ogre.cfg" || name == fault.keptAs) continue;
+        EXPECT_EQ(at(after, name), contents) << name << " changed";
+    }
+    if (!fault.keptAs.empty() && before.count(fault.keptAs) && !permissionsLetOwnerWrite(folder.file(fault.keptAs)))
+        ADD_FAILURE() << fault.keptAs << " stood there before and could not be replaced";
+    const SavedAfter expected = fault.savedAfter.value_or(fault.acceptAndPlay ? SavedAfter::Chosen
+                                                          : fault.keptAs.empty() ? SavedAfter::AsBefore
+                                                                                 : SavedAfter::Absent);
+    switch (expected) {
+    case SavedAfter::Chosen:
+        EXPECT_EQ(at(after, "ogre.cfg").rfind("Render System=OpenGL Rendering Subsystem\n\n[OpenGL Rendering Subsystem]\n", 0), 0u)
+            << at(after, "ogre.cfg");
+        break;
+    case SavedAfter::AsBefore: EXPECT_EQ(at(after, "ogre.cfg"), at(before, "ogre.cfg")); break;
+    case SavedAfter::Absent: EXPECT_EQ(at(after, "ogre.cfg"), "<nothing>"); break;
     }
 }
 
 SettingsCase videoMode(const std::string& name, const std::string& value)
 {
     return {"video_mode_" + name,
-            [value](const RunFolder& f) { setOption(f, "ogre.cfg", "Video Mode", value); }, true, true};
+            [value](const RunFolder& f) { setOption(f, "ogre.cfg", "Video Mode", value); }, true, "ogre.cfg.bad"};
+}
+
+// The saved settings with this option's line taken out, or only its first half.
+void withoutOption(const RunFolder& f, const std::string& key)
+{
+    std::string text = f.read("ogre.cfg");
+    const std::size_t at = text.find(key + "=");
+    text.erase(at, text.find('\n', at) + 1 - at);
+    f.write("ogre.cfg", text);
 }
 
 std::vector<SettingsCase> settingsFaults()
@@ -567,57 +699,58 @@ std::vector<SettingsCase> settingsFaults()
             else f.write("ogre.cfg.default", defaults);
         };
     };
+    const std::pair<int, int> defaultWindow{1024, 768};
     return {
-        {"missing", [](const RunFolder& f) { f.remove("ogre.cfg"); }, false, false},
-        {"binary_garbage", [](const RunFolder& f) { f.write("ogre.cfg", binaryGarbage()); }, true, true},
+        {"missing", [](const RunFolder& f) { f.remove("ogre.cfg"); }, false, "", false, SavedAfter::Absent},
+        {"binary_garbage", [](const RunFolder& f) { f.write("ogre.cfg", binaryGarbage()); }, true, "ogre.cfg.bad"},
         {"spaces_around_equals",
          [](const RunFolder& f) {
              f.write("ogre.cfg", "Render System = OpenGL Rendering Subsystem\n\n"
                                  "[OpenGL Rendering Subsystem]\nFull Screen = No\n");
          },
-         true, true},
-        {"unknown_option", [](const RunFolder& f) { appendLine(f, "ogre.cfg", "Colour Depth=32"); }, true, true},
+         true, "ogre.cfg.bad"},
+        {"unknown_option", [](const RunFolder& f) { appendLine(f, "ogre.cfg", "Colour Depth=32"); }, true, "ogre.cfg.bad"},
         {"render_system_not_loaded",
          [](const RunFolder& f) {
              f.write("ogre.cfg", "Render System=Direct3D9 Rendering Subsystem\n\n"
                                  "[Direct3D9 Rendering Subsystem]\nFull Screen=No\n");
          },
-         true, true},
-        {"a_folder", [](const RunFolder& f) { folderInstead(f, "ogre.cfg"); }, true, true},
-        {"a_device", [](const RunFolder& f) { deviceInstead(f, "ogre.cfg"); }, true, true},
+         true, "ogre.cfg.bad"},
+        {"a_folder", [](const RunFolder& f) { folderInstead(f, "ogre.cfg"); }, true, "ogre.cfg.bad"},
+        {"a_device", [](const RunFolder& f) { deviceInstead(f, "ogre.cfg"); }, true, "ogre.cfg.bad"},
         {"linked_to_itself",
          [](const RunFolder& f) {
              f.remove("ogre.cfg");
              std::filesystem::create_symlink("ogre.cfg", f.file("ogre.cfg"));
          },
-         true, true},
-        {"unreadable", [](const RunFolder& f) { makeUnreadable(f, "ogre.cfg"); }, true, true, true},
-        {"refused_and_defaults_missing", refusedWith(""), true, true},
-        {"refused_and_defaults_garbage", refusedWith(binaryGarbage()), true, true},
+         true, "ogre.cfg.bad"},
+        {"unreadable", [](const RunFolder& f) { makeUnreadable(f, "ogre.cfg"); }, true, "ogre.cfg.bad", true},
+        {"refused_and_defaults_missing", refusedWith(""), true, "ogre.cfg.bad"},
+        {"refused_and_defaults_garbage", refusedWith(binaryGarbage()), true, "ogre.cfg.bad"},
         {"refused_and_defaults_unreadable",
          [](const RunFolder& f) {
              f.write("ogre.cfg", binaryGarbage());
              makeUnreadable(f, "ogre.cfg.default");
          },
-         true, true, true},
+         true, "ogre.cfg.bad", true},
         {"refused_and_defaults_a_folder",
          [](const RunFolder& f) {
              f.write("ogre.cfg", binaryGarbage());
              folderInstead(f, "ogre.cfg.default");
          },
-         true, true},
+         true, "ogre.cfg.bad"},
         {"missing_and_defaults_bad_video_mode",
          [](const RunFolder& f) {
              f.remove("ogre.cfg");
              setOption(f, "ogre.cfg.default", "Video Mode", "0 x 0");
          },
-         true, false},
+         true, ""},
         {"refused_and_defaults_bad_video_mode",
          [](const RunFolder& f) {
              setOption(f, "ogre.cfg", "Video Mode", "800x600");
              setOption(f, "ogre.cfg.default", "Video Mode", "800x600");
          },
-         true, true},
+         true, "ogre.cfg.bad"},
         videoMode("no_spaces", "800x600"),
         videoMode("zero", "0 x 0"),
         videoMode("text", "large"),
@@ -627,12 +760,79 @@ std::vector<SettingsCase> settingsFaults()
         videoMode("larger_than_the_screen", "1600 x 1200"),
         videoMode("too_small", "100 x 80"),
         {"video_mode_second_conflicting_line",
-         [](const RunFolder& f) { appendLine(f, "ogre.cfg", "Video Mode=0 x 0"); }, true, true},
+         [](const RunFolder& f) { appendLine(f, "ogre.cfg", "Video Mode=0 x 0"); }, true, "ogre.cfg.bad"},
         // Every texture ships in a format the engine reads itself, and the dialog's own logo
         // does without the codec.
         {"image_codec_not_loaded", [](const RunFolder& f) { dropLine(f, "plugins.cfg", "Plugin=Codec_STBI"); },
-         true, false},
-        {"option_value_not_offered", [](const RunFolder& f) { setOption(f, "ogre.cfg", "FSAA", "64"); }, true, true},
+         true, ""},
+        {"option_value_not_offered", [](const RunFolder& f) { setOption(f, "ogre.cfg", "FSAA", "64"); }, true,
+         "ogre.cfg.bad"},
+        // Where the refused file is kept when ogre.cfg.bad holds something that must stay.
+        {"refused_and_the_kept_name_a_folder",
+         [](const RunFolder& f) {
+             f.write("ogre.cfg", binaryGarbage());
+             std::filesystem::create_directory(f.file("ogre.cfg.bad"));
+             f.write("ogre.cfg.bad/notes", "the player's own\n");
+         },
+         true, "ogre.cfg.bad.1"},
+        {"refused_and_the_kept_name_a_read_only_file",
+         [](const RunFolder& f) {
+             f.write("ogre.cfg", binaryGarbage());
+             f.write("ogre.cfg.bad", "an older refused copy\n");
+             std::filesystem::permissions(f.file("ogre.cfg.bad"),
+                                          std::filesystem::perms::owner_read | std::filesystem::perms::others_read);
+         },
+         true, "ogre.cfg.bad.1", true},
+        {"refused_and_an_older_copy_replaced",
+         [](const RunFolder& f) {
+             f.write("ogre.cfg", binaryGarbage());
+             f.write("ogre.cfg.bad", "an older refused copy\n");
+         },
+         true, "ogre.cfg.bad"},
+        {"refused_and_cancelled_with_the_kept_name_a_folder",
+         [](const RunFolder& f) {
+             f.write("ogre.cfg", binaryGarbage());
+             std::filesystem::create_directory(f.file("ogre.cfg.bad"));
+         },
+         false, "ogre.cfg.bad.1"},
+        // Values the engine drops or rewrites while it restores them.
+        {"nul_byte_in_a_value",
+         [](const RunFolder& f) { setOption(f, "ogre.cfg", "FSAA", std::string("0") + '\0' + "junk"); }, true,
+         "ogre.cfg.bad"},
+        {"nul_byte_in_the_middle_of_the_file",
+         [](const RunFolder& f) {
+             std::string text = f.read("ogre.cfg");
+             text.insert(text.size() / 2, 1, '\0');
+             f.write("ogre.cfg", text);
+         },
+         true, "ogre.cfg.bad"},
+        {"full_screen_at_a_size_the_display_lacks",
+         [](const RunFolder& f) {
+             setOption(f, "ogre.cfg", "Full Screen", "Yes");
+             setOption(f, "ogre.cfg", "Video Mode", "800 x 600");
+         },
+         true, "ogre.cfg.bad"},
+        {"display_frequency_the_window_cannot_use",
+         [](const RunFolder& f) { setOption(f, "ogre.cfg", "Display Frequency", "75 Hz"); }, true, "ogre.cfg.bad"},
+        // A partial file: what it lacks comes from the defaults, not from the engine.
+        {"cut_in_half",
+         [](const RunFolder& f) {
+             const std::string text = f.read("ogre.cfg");
+             f.write("ogre.cfg", text.substr(0, text.size() / 2));
+         },
+         true, "ogre.cfg.bad", false, std::nullopt, defaultWindow},
+        {"no_video_mode_line", [](const RunFolder& f) { withoutOption(f, "Video Mode"); }, true, "ogre.cfg.bad",
+         false, std::nullopt, defaultWindow},
+        {"no_render_system_section",
+         [](const RunFolder& f) { f.write("ogre.cfg", "Render System=OpenGL Rendering Subsystem\n"); }, true,
+         "ogre.cfg.bad", false, std::nullopt, defaultWindow},
+        // The run folder on a full disk: the refused file is still kept whole, and a choice
+        // that cannot be written leaves the old file as it was.
+        {"full_disk_refused_and_accepted", [](const RunFolder& f) { f.write("ogre.cfg", "Video Mode=large\n"); },
+         true, "ogre.cfg.bad", false, SavedAfter::Absent, std::nullopt, true},
+        {"full_disk_accepted",
+         [](const RunFolder& f) { setOption(f, "ogre.cfg", "Video Mode", "800 x 600"); }, true, "", false,
+         SavedAfter::AsBefore, std::pair<int, int>{800, 600}, true},
     };
 }
 
