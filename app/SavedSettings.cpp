@@ -1,19 +1,9 @@
 // Keeping and replacing ogre.cfg through the shared keep-aside and safe write.
 #include "app/SavedSettings.h"
 
+#include "app/SettingsRules.h"
 #include "common/KeepAside.h"
 #include "common/SafeFileWrite.h"
-
-#include <OgreLogManager.h>
-
-namespace {
-constexpr const char* REFUSED_SUFFIX = ".bad";
-
-void logSetting(const std::string& message)
-{
-    Ogre::LogManager::getSingleton().logMessage("Settings: " + message);
-}
-}  // namespace
 
 SavedSettings::SavedSettings(std::string path) : filePath(std::move(path)) {}
 
@@ -25,7 +15,7 @@ void SavedSettings::keepRefused(const std::string& reason)
         return;
     }
     mayReplace = false;
-    logSetting(filePath + " refused (" + reason + ") and could not be kept as " + filePath + REFUSED_SUFFIX + " (" +
+    logSetting(filePath + " refused (" + reason + ") and could not be kept as " + filePath + REFUSED_FILE_SUFFIX + " (" +
                kept.reason + "): it is left as it is and not written over.");
 }
 

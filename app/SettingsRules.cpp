@@ -1,13 +1,13 @@
 // The settings rules as plain functions of the options and the screen.
 #include "app/SettingsRules.h"
 
+#include <OgreLogManager.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <regex>
 
 namespace {
-constexpr const char* VIDEO_MODE = "Video Mode";
-constexpr const char* FULL_SCREEN = "Full Screen";
 constexpr const char* RENDER_SYSTEM_KEY = "Render System";
 // The engine's separators between a key and its value.
 constexpr const char* KEY_SEPARATORS = "\t:=";
@@ -33,6 +33,11 @@ bool offered(const Ogre::ConfigOption& option, const std::string& value)
     return std::find(values.begin(), values.end(), value) != values.end();
 }
 }  // namespace
+
+void logSetting(const std::string& message)
+{
+    Ogre::LogManager::getSingleton().logMessage("Settings: " + message);
+}
 
 SettingValues settingsIn(const std::string& text, const std::string& section)
 {
@@ -63,12 +68,12 @@ bool usableSetting(const Ogre::ConfigOptionMap& options, const std::string& name
 {
     const auto option = options.find(name);
     if (option == options.end()) return false;
-    if (name != VIDEO_MODE) return option->second.possibleValues.empty() || offered(option->second, value);
+    if (name != VIDEO_MODE_OPTION) return option->second.possibleValues.empty() || offered(option->second, value);
     int width = 0, height = 0;
     if (!parseVideoMode(value, width, height)) return false;
     // A full screen switches to one of the display's own modes; a window may take any size
     // that is both usable and wholly on the screen.
-    const auto fullScreen = options.find(FULL_SCREEN);
+    const auto fullScreen = options.find(FULL_SCREEN_OPTION);
     if (fullScreen != options.end() && fullScreen->second.currentValue == "Yes") return offered(option->second, value);
     return width >= MIN_WINDOW_WIDTH_PX && height >= MIN_WINDOW_HEIGHT_PX && width <= screen.width &&
            height <= screen.height;

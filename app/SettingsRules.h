@@ -12,6 +12,13 @@
 
 using SettingValues = std::map<std::string, std::string>;
 
+// The options whose rules depend on each other.
+constexpr const char* VIDEO_MODE_OPTION = "Video Mode";
+constexpr const char* FULL_SCREEN_OPTION = "Full Screen";
+
+// One line in Ogre.log about the settings, in the form all of them take.
+void logSetting(const std::string& message);
+
 // The options a settings text gives the section of this name, read as the engine reads them (a
 // key ends at the first tab, colon or equals sign, nothing is trimmed, the last line for a key
 // wins), except that a NUL byte stays part of its line, as it is part of the file.

@@ -4,7 +4,6 @@
 #include "app/BuiltInSettings.h"
 #include "app/ConfigFile.h"
 
-#include <OgreLogManager.h>
 #include <OgreRenderSystem.h>
 #include <OgreRoot.h>
 
@@ -14,19 +13,12 @@
 #include <vector>
 
 namespace {
-constexpr const char* VIDEO_MODE = "Video Mode";
-
 std::string readText(const std::string& path)
 {
     std::ifstream in(path, std::ios::binary);
     std::ostringstream text;
     text << in.rdbuf();
     return text.str();
-}
-
-void logSetting(const std::string& message)
-{
-    Ogre::LogManager::getSingleton().logMessage("Settings: " + message);
 }
 }  // namespace
 
@@ -79,9 +71,9 @@ bool StartupSettings::makeUsable()
     bool changed = false;
     std::vector<std::string> names;
     for (const auto& option : renderSystem.getConfigOptions()) {
-        if (option.first != VIDEO_MODE) names.push_back(option.first);
+        if (option.first != VIDEO_MODE_OPTION) names.push_back(option.first);
     }
-    names.push_back(VIDEO_MODE);
+    names.push_back(VIDEO_MODE_OPTION);
     for (const std::string& name : names) changed = settle(name) || changed;
     return changed;
 }

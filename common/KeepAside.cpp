@@ -10,7 +10,6 @@
 #include <sys/stat.h>
 
 namespace {
-constexpr const char* REFUSED_SUFFIX = ".bad";
 // Enough for every refusal a player could meet; past it the file stays where it is.
 constexpr int MAX_FREE_NAMES = 99;
 
@@ -38,7 +37,7 @@ bool nameNotReplaceable(int error)
 
 KeptAside keepAside(const std::string& path)
 {
-    const std::string first = path + REFUSED_SUFFIX;
+    const std::string first = path + REFUSED_FILE_SUFFIX;
     KeptAside result;
     for (int n = 0; n <= MAX_FREE_NAMES; ++n) {
         const std::string name = n == 0 ? first : first + "." + std::to_string(n);

@@ -5,6 +5,9 @@
 
 #include <string>
 
+// The first name a refused file is kept under, after its own.
+constexpr const char* REFUSED_FILE_SUFFIX = ".bad";
+
 struct KeptAside {
     bool kept = false;
     std::string path;    // where the file now is, once kept

@@ -4,6 +4,8 @@
 // kept beside as <name>.bad, one Ogre.log line says so, and the game goes on with defaults.
 #pragma once
 
+#include "common/KeepAside.h"
+
 #include <optional>
 #include <string>
 
@@ -30,7 +32,7 @@ struct MissionOutcome {
 class PlayerFile {
 public:
     static constexpr const char* FILE_NAME = "player.cfg";
-    static constexpr const char* REFUSED_SUFFIX = ".bad";
+    static constexpr const char* REFUSED_SUFFIX = REFUSED_FILE_SUFFIX;
     // A mission time above this (about 100 hours) is counted but never kept as a best.
     static constexpr unsigned MAX_RECORD_SECONDS = 359999;
     static constexpr unsigned MAX_FINISHED_MISSIONS = 999999999;

@@ -340,12 +340,31 @@ TEST_F(PlayerFileTest, AFailedWriteKeepsTheOldFileAndTheValuesInMemory)
     EXPECT_NE(playerLines[0].find("not written"), std::string::npos) << playerLines[0];
 }
 
+TEST_F(PlayerFileTest, ADamagedFileIsKeptUnderAFreeNameWhenTheKeptNameHoldsAFolder)
+{
+    writeBytes(path, "garbage\n");
+    fs::create_directory(refused);
+    writeBytes(refused / "inside", "x");
+    PlayerFile file(path.string());
+    file.load();
+    ASSERT_EQ(playerLines.size(), 1u);
+    EXPECT_NE(playerLines[0].find("kept as " + refused.string() + ".1"), std::string::npos) << playerLines[0];
+    EXPECT_EQ(bytesOf(refused.string() + ".1"), "garbage\n");
+    EXPECT_EQ(bytesOf(refused / "inside"), "x");
+    EXPECT_TRUE(file.save());
+}
+
 TEST_F(PlayerFileTest, ADamagedFileThatCannotBeMovedAsideIsNeverWrittenOver)
 {
     writeBytes(path, "garbage\n");
-    // A folder of that name that is not empty takes the kept name for good.
+    // Folders that are not empty take the kept name and every free name beside it.
     fs::create_directory(refused);
     writeBytes(refused / "inside", "x");
+    for (int n = 1; n <= 99; ++n) {
+        const fs::path taken = refused.string() + "." + std::to_string(n);
+        fs::create_directory(taken);
+        writeBytes(taken / "inside", "x");
+    }
     PlayerFile file(path.string());
     file.load();
     ASSERT_EQ(playerLines.size(), 1u);
