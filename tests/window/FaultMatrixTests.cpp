@@ -934,6 +934,8 @@ std::ostream& operator<<(std::ostream& out, const ResizeCase& c)
 
 class ResizedFromOutside : public ::testing::TestWithParam<ResizeCase> {};
 
+constexpr milliseconds RESIZE_LIMIT(30000);
+
 TEST_P(ResizedFromOutside, PlaysOnWithinTheScreen)
 {
     constexpr int SCREEN_WIDTH = 1280, SCREEN_HEIGHT = 1024;
@@ -945,7 +947,8 @@ TEST_P(ResizedFromOutside, PlaysOnWithinTheScreen)
     session.launch();
     ASSERT_TRUE(session.startToTitle()) << session.ogreLogTail();
     session.resize(resize.width, resize.height);
-    const auto deadline = std::chrono::steady_clock::now() + EXIT_TIMEOUT;
+    // As long as the first frames may take on a busy machine (the sanitized game's among them).
+    const auto deadline = std::chrono::steady_clock::now() + RESIZE_LIMIT;
     int width = 0, height = 0;
     bool keptWithin = false;
     while (!keptWithin && std::chrono::steady_clock::now() < deadline && !session.waitExit(milliseconds(0))) {
