@@ -5,6 +5,7 @@
 // within 10 s and with no process left; bad saved settings must still lead to a dialog ready
 // to accept, with the refused file kept; a close from outside must end as its row says.
 #include "tests/window/GameSession.h"
+#include "tests/window/SmallFileSystem.h"
 #include "audio/SoundNames.h"
 #include "common/MediaNames.h"
 
@@ -557,43 +558,18 @@ bool permissionsLetOwnerWrite(const std::filesystem::path& path)
            (status.permissions() & std::filesystem::perms::owner_write) != std::filesystem::perms::none;
 }
 
-// A file system of a few hundred KiB mounted over the run folder and filled up, holding the
-// game's configuration files and links to its program and media; unmounted at the end.
-class SmallFullDisk {
-public:
-    explicit SmallFullDisk(const RunFolder& folder) : mountPoint(folder.path())
-    {
-        if (runTool({"mount", "-t", "tmpfs", "-o", "size=256k,mode=0755", "tmpfs", mountPoint}, {}) != 0) return;
-        mounted = true;
-        const std::filesystem::path game(KORVANE_GAME_DIR);
-        for (const char* name : {"korvane", "media"})
-            std::filesystem::create_symlink(game / name, std::filesystem::path(mountPoint) / name);
-        for (const char* name : {"plugins.cfg", "resources.cfg", "ogre.cfg.default"})
-            std::filesystem::copy_file(game / name, std::filesystem::path(mountPoint) / name);
-        std::filesystem::copy_file(game / "ogre.cfg.default", std::filesystem::path(mountPoint) / "ogre.cfg");
-    }
-    // Fills what is left, once the test has put its files in place.
-    void fill() const
-    {
-        std::ofstream filler(mountPoint + "/filler", std::ios::binary);
-        const std::string chunk(512, 'x');
-        while (filler.write(chunk.data(), chunk.size()) && filler.flush()) {
-        }
-        // The last bytes the chunks could not take.
-        std::ofstream last(mountPoint + "/filler-rest", std::ios::binary);
-        while (last.put('x') && last.flush()) {
-        }
-    }
-    ~SmallFullDisk()
-    {
-        if (mounted) runTool({"umount", mountPoint}, {});
-    }
-    bool ready() const { return mounted; }
-
-private:
-    std::string mountPoint;
-    bool mounted = false;
-};
+// The run folder as a full disk: a small file system mounted over it, holding the game's
+// configuration files and links to its program and media, the rest filled up once the row has
+// broken what it breaks.
+void putGameOnSmallFileSystem(const RunFolder& folder)
+{
+    const std::filesystem::path game(KORVANE_GAME_DIR);
+    const std::filesystem::path small(folder.path());
+    for (const char* name : {"korvane", "media"}) std::filesystem::create_symlink(game / name, small / name);
+    for (const char* name : {"plugins.cfg", "resources.cfg", "ogre.cfg.default"})
+        std::filesystem::copy_file(game / name, small / name);
+    std::filesystem::copy_file(game / "ogre.cfg.default", small / "ogre.cfg");
+}
 
 class SettingsFault : public ::testing::TestWithParam<SettingsCase> {};
 
@@ -603,13 +579,16 @@ TEST_P(SettingsFault, StillOpensTheDialog)
     if (fault.fullDisk && geteuid() != 0) GTEST_SKIP() << "mounting the small file system needs root";
     RunFolder folder(currentTestName(),
                      fault.unprivileged ? RunFolder::Reach::AnyUser : RunFolder::Reach::Harness);
-    std::optional<SmallFullDisk> disk;
+    std::optional<SmallFileSystem> disk;
     if (fault.fullDisk) {
-        disk.emplace(folder);
-        ASSERT_TRUE(disk->ready()) << "cannot mount a small file system over " << folder.path();
+        disk.emplace(folder.path());
+        if (!disk->mounted) GTEST_SKIP() << "no tmpfs can be mounted here: " << disk->failure;
+        putGameOnSmallFileSystem(folder);
     }
     fault.breakFolder(folder);
-    if (disk) disk->fill();
+    if (disk) {
+        ASSERT_NO_FATAL_FAILURE(disk->fill());
+    }
     const auto before = playersFiles(folder);
     GameSession session(folder);
     ASSERT_TRUE(session.serverReady());

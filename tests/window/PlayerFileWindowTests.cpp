@@ -2,6 +2,7 @@
 // system refuses (full, read-only) or a game killed in the middle of its write never costs the
 // old file, and never changes how the game ends (status 0, nothing printed).
 #include "tests/window/GameSession.h"
+#include "tests/window/SmallFileSystem.h"
 
 #include "common/PlayerFile.h"
 
@@ -27,8 +28,6 @@ namespace {
 
 // Start-up, the last delivery's animation, the finale's ten seconds, and room for a busy machine.
 constexpr milliseconds FINISH_LIMIT(90000);
-// Room for the game's small configuration files, the log's first lines and the player's file.
-constexpr const char* SMALL_FILE_SYSTEM_OPTIONS = "size=256k,mode=0755";
 // A record the finished game beats, and missions before it.
 const std::string OLD_PLAYER_FILE =
     "# kept by an earlier game\n[Records]\nBestTimeSeconds = 5000\nBestTimeDate = 2026-11-30\nFinishedMissions = 7\n";
@@ -86,53 +85,6 @@ void expectFinishedQuietly(GameSession& session)
 
 // ---- a write the file system refuses ------------------------------------------------------
 
-// A tmpfs mounted for one test over a folder of its own, unmounted when the test ends.
-class SmallFileSystem {
-public:
-    explicit SmallFileSystem(std::string mountPoint) : path(std::move(mountPoint))
-    {
-        fs::create_directories(path);
-        if (::mount("tmpfs", path.c_str(), "tmpfs", 0, SMALL_FILE_SYSTEM_OPTIONS) == 0) {
-            mounted = true;
-        } else {
-            failure = std::strerror(errno);
-        }
-    }
-    ~SmallFileSystem()
-    {
-        // Lazily: a process the harness failed to end must not keep the mount for ever.
-        if (mounted) ::umount2(path.c_str(), MNT_DETACH);
-        std::error_code ignored;
-        fs::remove(path, ignored);
-    }
-    SmallFileSystem(const SmallFileSystem&) = delete;
-    SmallFileSystem& operator=(const SmallFileSystem&) = delete;
-
-    // Fills every free block with one file.
-    void fill() const
-    {
-        const int filler = ::open((path + "/filler").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        ASSERT_GE(filler, 0) << std::strerror(errno);
-        const std::string block(4096, 'f');
-        while (::write(filler, block.data(), block.size()) > 0) {
-        }
-        ::close(filler);
-        // A last partial block, to the byte.
-        const int last = ::open((path + "/filler").c_str(), O_WRONLY | O_APPEND);
-        while (::write(last, "f", 1) > 0) {
-        }
-        ::close(last);
-    }
-    void makeReadOnly() const
-    {
-        ASSERT_EQ(::mount("tmpfs", path.c_str(), "tmpfs", MS_REMOUNT | MS_RDONLY, SMALL_FILE_SYSTEM_OPTIONS), 0)
-            << std::strerror(errno);
-    }
-
-    std::string path;
-    bool mounted = false;
-    std::string failure;
-};
 
 struct RefusedWrite {
     const char* name;
