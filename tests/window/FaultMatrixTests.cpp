@@ -1,9 +1,11 @@
 // Faults and bad input, one scratch run folder each, one table row a case: media names removed,
-// media damaged (sounds too), configuration files broken or replaced by folders and devices, no display,
-// saved settings the engine cannot use, and sessions closed from outside. Every fatal case must
-// end with exactly the error line on stderr (naming what is wrong), nothing on stdout, status 1,
-// within 10 s and with no process left; bad saved settings must still lead to a dialog ready
-// to accept, with the refused file kept; a close from outside must end as its row says.
+// media damaged (scripts, texture headers and sounds among them), configuration files broken or replaced
+// by folders and devices, no display, saved settings the engine cannot use (on a full disk too),
+// sessions closed or resized from outside, and the installed launcher in hostile folders. Every
+// fatal case must end with exactly the error line on stderr (naming what is wrong), nothing on
+// stdout, status 1, within 10 s and with no process left; bad saved settings must still lead to
+// a dialog ready to accept, with the refused file kept whole; a close from outside must end as
+// its row says; and no row may change or lose a byte of the player's files but as it states.
 #include "tests/window/GameSession.h"
 #include "tests/window/SmallFileSystem.h"
 #include "audio/SoundNames.h"
@@ -462,6 +464,38 @@ std::vector<FaultCase> configurationFaults()
     };
 }
 
+// What stands at a path: a file's bytes, or the kind of thing it is.
+std::string contentsAt(const std::filesystem::path& path)
+{
+    std::error_code error;
+    const auto status = std::filesystem::symlink_status(path, error);
+    if (error || !std::filesystem::exists(status)) return "<nothing>";
+    if (std::filesystem::is_symlink(status)) return "<link to " + std::filesystem::read_symlink(path, error).string() + ">";
+    if (std::filesystem::is_directory(status)) {
+        std::string listing = "<folder:";
+        for (const auto& entry : std::filesystem::directory_iterator(path, error))
+            listing += " " + entry.path().filename().string() + "=" + contentsAt(entry.path());
+        return listing + ">";
+    }
+    if (!std::filesystem::is_regular_file(status)) return "<special file>";
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return "<unreadable file>";
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// Every file of the player's beside the game (the settings, their refused copies, the
+// player's own file), with what each holds.
+std::map<std::string, std::string> playersFiles(const RunFolder& folder)
+{
+    std::map<std::string, std::string> files;
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(folder.path(), error)) {
+        const std::string name = entry.path().filename().string();
+        if (name.rfind("ogre.cfg", 0) == 0 || name.rfind("player.cfg", 0) == 0) files[name] = contentsAt(entry.path());
+    }
+    return files;
+}
+
 class FatalFault : public ::testing::TestWithParam<FaultCase> {};
 
 TEST_P(FatalFault, EndsWithTheErrorLineAndStatusOne)
@@ -471,6 +505,7 @@ TEST_P(FatalFault, EndsWithTheErrorLineAndStatusOne)
                      fault.unprivileged ? RunFolder::Reach::AnyUser : RunFolder::Reach::Harness);
     ASSERT_TRUE(fault.breakFolder(folder)) << "nothing to break for '" << fault.name
                                            << "': the run folder does not have it";
+    const auto playersBefore = playersFiles(folder);
     GameSession session(folder, fault.display);
     ASSERT_TRUE(session.serverReady());
     if (fault.unprivileged) session.launchUnprivileged();
@@ -483,6 +518,8 @@ TEST_P(FatalFault, EndsWithTheErrorLineAndStatusOne)
 
     EXPECT_LE(outcome.seconds, 10.0);
     expectErrorLineEnd(session, *outcome.status, fault.named);
+    // Accepting the defaults saves them as they stood: nothing of the player's changes.
+    EXPECT_EQ(playersFiles(folder), playersBefore) << "the player's files changed";
 }
 
 INSTANTIATE_TEST_SUITE_P(MediaRemoved, FatalFault, ::testing::ValuesIn(mediaFaults()), caseName);
@@ -516,38 +553,6 @@ struct SettingsCase {
 std::ostream& operator<<(std::ostream& out, const SettingsCase& c)
 {
     return out << c.name;
-}
-
-// What stands at a path: a file's bytes, or the kind of thing it is.
-std::string contentsAt(const std::filesystem::path& path)
-{
-    std::error_code error;
-    const auto status = std::filesystem::symlink_status(path, error);
-    if (error || !std::filesystem::exists(status)) return "<nothing>";
-    if (std::filesystem::is_symlink(status)) return "<link to " + std::filesystem::read_symlink(path, error).string() + ">";
-    if (std::filesystem::is_directory(status)) {
-        std::string listing = "<folder:";
-        for (const auto& entry : std::filesystem::directory_iterator(path, error))
-            listing += " " + entry.path().filename().string() + "=" + contentsAt(entry.path());
-        return listing + ">";
-    }
-    if (!std::filesystem::is_regular_file(status)) return "<special file>";
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return "<unreadable file>";
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-// Every file of the player's beside the game (the settings, their refused copies, the
-// player's own file), with what each holds.
-std::map<std::string, std::string> playersFiles(const RunFolder& folder)
-{
-    std::map<std::string, std::string> files;
-    std::error_code error;
-    for (const auto& entry : std::filesystem::directory_iterator(folder.path(), error)) {
-        const std::string name = entry.path().filename().string();
-        if (name.rfind("ogre.cfg", 0) == 0 || name.rfind("player.cfg", 0) == 0) files[name] = contentsAt(entry.path());
-    }
-    return files;
 }
 
 bool permissionsLetOwnerWrite(const std::filesystem::path& path)
