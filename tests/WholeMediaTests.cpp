@@ -169,13 +169,24 @@ protected:
         HeadlessEngine::instance();
         Ogre::ResourceGroupManager::getSingleton().createResourceGroup(SCRATCH_GROUP);
     }
-    void TearDown() override { Ogre::ResourceGroupManager::getSingleton().destroyResourceGroup(SCRATCH_GROUP); }
+    void TearDown() override
+    {
+        // The engine frees the parts of a manual mesh only when it was loaded: this one never is.
+        if (mesh) {
+            while (mesh->getNumSubMeshes() > 0) mesh->destroySubMesh(0);
+            Ogre::MeshManager::getSingleton().remove(mesh);
+            mesh.reset();
+        }
+        Ogre::ResourceGroupManager::getSingleton().destroyResourceGroup(SCRATCH_GROUP);
+    }
+
+    Ogre::MeshPtr mesh;
 };
 
 TEST_P(MeshCheck, TakesVerticesWithinTheMarginAndIndicesWithinTheData)
 {
     const MeshCase& c = GetParam();
-    const Ogre::MeshPtr mesh = makeMesh("whole_media_test.mesh", c.lastVertexX, c.lastIndex);
+    mesh = makeMesh("whole_media_test.mesh", c.lastVertexX, c.lastIndex);
     if (c.whole) {
         EXPECT_NO_THROW(requireWholeMeshData(*mesh));
         return;
