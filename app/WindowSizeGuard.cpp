@@ -24,6 +24,7 @@ WindowSizeGuard::WindowSizeGuard(Ogre::RenderWindow* window, ScreenSize screen)
     glGetIntegerv(GL_MAX_VIEWPORT_DIMS, largest);
     if (largest[0] > 0 && largest[1] > 0)
         limit = {std::min(limit.width, int(largest[0])), std::min(limit.height, int(largest[1]))};
+    limitDrawableSize(*window, limit);
     window->addListener(this);
 }
 

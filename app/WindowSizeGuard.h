@@ -1,7 +1,8 @@
 // Keeps the game's window within what the renderer can draw into: another client (or a window
 // manager) may resize it to any size the X server allows, and the software renderer faults on
-// a drawable beyond its largest viewport. A size past the limit is put back to the limit
-// before the window's next frame is drawn, with one line in Ogre.log, and play goes on.
+// a drawable beyond its largest viewport. The renderer is never told of a size past the limit
+// (limitDrawableSize), whenever in a frame the resize lands; the window itself is put back to
+// the limit before its next frame is drawn, with one line in Ogre.log, and play goes on.
 #pragma once
 
 #include "app/WindowSystem.h"

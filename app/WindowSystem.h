@@ -26,3 +26,9 @@ ScreenSize currentWindowSize(Ogre::RenderWindow& window);
 
 // Asks the X server to give the engine's window this size, and returns once it has.
 void resizeWindowNow(Ogre::RenderWindow& window, ScreenSize size);
+
+// From now on the renderer is never told the engine's window is larger than this: it asks the
+// X server for its drawable's size whenever it sets a viewport, which may come at any moment
+// of a frame, and another client may have resized the window just before. What it is told
+// stays within what it can make; the window itself is put back by WindowSizeGuard.
+void limitDrawableSize(Ogre::RenderWindow& window, ScreenSize limit);
