@@ -1,6 +1,7 @@
 // Faults and bad input, one scratch run folder each, one table row a case: media names removed,
-// media damaged (scripts, texture headers and sounds among them), configuration files broken or replaced
-// by folders and devices, no display, saved settings the engine cannot use (on a full disk too),
+// media damaged (scripts, texture headers and sounds among them), configuration files broken or
+// replaced by folders and devices, no display, saved settings the engine cannot use (on a full
+// disk too),
 // sessions closed or resized from outside, and the installed launcher in hostile folders. Every
 // fatal case must end with exactly the error line on stderr (naming what is wrong), nothing on
 // stdout, status 1, within 10 s and with no process left; bad saved settings must still lead to
