@@ -985,6 +985,8 @@ struct LauncherCase {
     std::function<LauncherSetting(const std::string& install, const std::string& scratch)> prepare;
     LauncherEnd end;
     bool unprivileged = false;
+    // The player's folder on a small file system, filled up once the row has prepared it.
+    bool fullDisk = false;
 };
 
 std::ostream& operator<<(std::ostream& out, const LauncherCase& c)
@@ -1024,7 +1026,16 @@ TEST_P(LauncherFault, FallsBackOrEndsWithTheErrorLine)
                       {}, INSTALL_LIMIT),
               0)
         << readFile(folder.outputDir() + "/install.txt");
+    std::optional<SmallFileSystem> disk;
+    if (fault.fullDisk) {
+        if (geteuid() != 0) GTEST_SKIP() << "mounting the small file system needs root";
+        disk.emplace(scratch);
+        if (!disk->mounted) GTEST_SKIP() << "no tmpfs can be mounted here: " << disk->failure;
+    }
     const LauncherSetting setting = fault.prepare(install, scratch);
+    if (disk) {
+        ASSERT_NO_FATAL_FAILURE(disk->fill());
+    }
     const auto before = filesUnder(scratch);
 
     GameSession session(folder);
@@ -1099,6 +1110,14 @@ std::vector<LauncherCase> launcherFaults()
              return LauncherSetting{{{"HOME", scratch}}, {"XDG_CONFIG_HOME"}, scratch + "/.config/korvane"};
          },
          LauncherEnd::Dialog},
+        {"player_folder_on_a_full_disk",
+         [](const std::string&, const std::string& scratch) {
+             std::filesystem::create_directories(scratch + "/config/korvane");
+             writeFile(scratch + "/config/korvane/ogre.cfg", "the player's own settings\n");
+             return LauncherSetting{{{"XDG_CONFIG_HOME", scratch + "/config"}, {"HOME", scratch}}, {},
+                                    scratch + "/config/korvane"};
+         },
+         LauncherEnd::ErrorLine, false, true},
         {"installed_plugin_list_deleted",
          [](const std::string& install, const std::string& scratch) {
              std::filesystem::remove(install + "/share/games/korvane/plugins.cfg");
