@@ -143,17 +143,19 @@ void SoundStage::setLoop(Loop loop, bool on, float level, float pitch, const Ogr
     const auto index = static_cast<std::size_t>(loop);
     if (!active() || (effectsPaused && loop != Loop::Music)) return;
     const unsigned source = loops[index];
+    LoopState& state = loopStates[index];
     if (!on) {
-        if (loopOn[index]) alSourceStop(source);
-        loopOn[index] = false;
+        if (state.on) alSourceStop(source);
+        state.on = false;
         return;
     }
     const sound::Sound which = LOOP_SOUNDS[index];
-    alSourcef(source, AL_GAIN, sound::tuning(which).gain * level);
-    alSourcef(source, AL_PITCH, pitch);
-    if (!isFlat(which)) placeSource(source, where);
-    if (!loopOn[index]) alSourcePlay(source);
-    loopOn[index] = true;
+    const float gain = sound::tuning(which).gain * level;
+    if (gain != state.gain) alSourcef(source, AL_GAIN, gain);
+    if (pitch != state.pitch) alSourcef(source, AL_PITCH, pitch);
+    if (!isFlat(which) && where != state.where) placeSource(source, where);
+    if (!state.on) alSourcePlay(source);
+    state = {true, gain, pitch, where};
 }
 
 void SoundStage::pauseEffects(bool paused)
@@ -177,9 +179,10 @@ void SoundStage::pauseEffects(bool paused)
     }
 }
 
-void SoundStage::mute(bool muted)
+void SoundStage::mute(bool on)
 {
-    if (!active()) return;
+    if (!active() || on == muted) return;
+    muted = on;
     alListenerf(AL_GAIN, muted ? 0.0f : 1.0f);
 }
 
@@ -190,7 +193,10 @@ void SoundStage::update()
         lost = true;
         return;
     }
-    for (const Voice& voice : voices) {
-        if (voice.rider && stateOf(voice.source) == AL_PLAYING) placeSource(voice.source, voice.rider->_getDerivedPosition());
+    for (Voice& voice : voices) {
+        if (!voice.rider) continue;
+        // A voice that has played out lets go of its node.
+        if (stateOf(voice.source) == AL_PLAYING) placeSource(voice.source, voice.rider->_getDerivedPosition());
+        else if (!effectsPaused) voice.rider = nullptr;
     }
 }

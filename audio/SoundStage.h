@@ -6,6 +6,7 @@
 #include "audio/SoundNames.h"
 
 #include <OgrePrerequisites.h>
+#include <OgreMath.h>
 #include <OgreQuaternion.h>
 #include <OgreVector.h>
 
@@ -62,8 +63,16 @@ private:
     bool lost = false;
     std::array<unsigned, sound::SOUND_FILES.size()> buffers{};
     std::vector<Voice> voices;
+    // What each loop's source was last told: a frame tells it again only what has changed.
+    struct LoopState {
+        bool on = false;
+        float gain = -1;
+        float pitch = -1;
+        Ogre::Vector3 where = Ogre::Vector3(Ogre::Math::POS_INFINITY);
+    };
     std::array<unsigned, 3> loops{};
-    std::array<bool, 3> loopOn{};
+    std::array<LoopState, 3> loopStates{};
+    bool muted = false;
     std::vector<unsigned> pausedSources;
     bool effectsPaused = false;
     unsigned long started = 0;
