@@ -226,5 +226,7 @@ void PApplication::installFrameListener(OIS::Keyboard* keyboard, OIS::Mouse* mou
     frameListener->sounds.attach(soundStage.get(), camera, sceneMgr);
     frameListener->sounds.watch(ship.get());
     frameListener->sounds.keepIn(&playerFile);
+    frameListener->flames.watch(ship.get());
+    frameListener->stepLine.watch(ship.get());
     root->addFrameListener(frameListener.get());
 }

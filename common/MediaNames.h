@@ -46,6 +46,7 @@ constexpr const char* INSTRUMENT_OVERLAY = "Korvane_Instruments";
 constexpr const char* PAUSE_OVERLAY = "Korvane_Pause";
 // M's panel, shown for a moment when the sound goes off or on.
 constexpr const char* SOUND_OVERLAY = "Korvane_Sound";
+constexpr const char* SOUND_PANEL_ELEMENT = "KorvaneSound/Panel";
 constexpr const char* SOUND_CAPTION_ELEMENT = "KorvaneSound/Caption";
 constexpr const char* COMPASS_BRACKET_ELEMENT = "KorvaneCompass/Bracket";
 // Largest first: the first pip sits at the screen's edge.
@@ -54,8 +55,16 @@ constexpr std::array<const char*, 3> COMPASS_PIP_ELEMENTS = {"KorvaneCompass/Pip
 constexpr const char* COMPASS_LABEL_PLATE_ELEMENT = "KorvaneCompass/LabelPlate";
 constexpr const char* COMPASS_LABEL_ELEMENT = "KorvaneCompass/Label";
 constexpr const char* AIM_ELEMENT = "KorvaneCompass/Aim";
+constexpr const char* STATUS_PLATE_ELEMENT = "KorvaneStatus/Plate";
 constexpr const char* MODE_ELEMENT = "KorvaneStatus/Mode";
 constexpr const char* MARKERS_ELEMENT = "KorvaneStatus/Markers";
+// The step line and the clock, each on a backing of its own (BACKING_SUFFIX).
+constexpr const char* STEP_ELEMENT = "KorvaneStep/Line";
+constexpr const char* STEP_PLATE_ELEMENT = "KorvaneStep/Line/Backing";
+constexpr const char* CLOCK_PLATE_ELEMENT = "Timer/Backing";
+constexpr const char* PAUSE_PANEL_ELEMENT = "KorvanePause/Panel";
+constexpr const char* PAUSE_CAPTION_ELEMENT = "KorvanePause/Caption";
+constexpr const char* PAUSE_HINT_ELEMENT = "KorvanePause/Hint";
 constexpr const char* INSTRUMENT_DIM_MATERIAL = "KorvaneInstruments/Dim";
 constexpr const char* INSTRUMENT_LIT_MATERIAL = "KorvaneInstruments/Lit";
 constexpr const char* INSTRUMENT_BACKING_MATERIAL = "KorvaneInstruments/Backing";
@@ -85,10 +94,12 @@ constexpr std::array<const char*, 7> OVERLAYS = {HUD_OVERLAY, CLOCK_OVERLAY, TIT
     CONTROLS_OVERLAY, INSTRUMENT_OVERLAY, PAUSE_OVERLAY, SOUND_OVERLAY};
 constexpr std::array<const char*, 6> OVERLAY_ELEMENTS = {MESSAGE_ELEMENT, COUNTDOWN_ELEMENT,
     CLOCK_ELEMENT, BEST_TIME_ELEMENT, MISSION_TIME_ELEMENT, SOUND_CAPTION_ELEMENT};
-// The instruments' elements the game moves or writes into; none carries a caption of its own.
-constexpr std::array<const char*, 9> INSTRUMENT_ELEMENTS = {COMPASS_BRACKET_ELEMENT,
+// The instruments' elements the game moves or writes into, and the plates the HUD's layout
+// places and sizes.
+constexpr std::array<const char*, 14> INSTRUMENT_ELEMENTS = {COMPASS_BRACKET_ELEMENT,
     COMPASS_PIP_ELEMENTS[0], COMPASS_PIP_ELEMENTS[1], COMPASS_PIP_ELEMENTS[2],
-    COMPASS_LABEL_PLATE_ELEMENT, COMPASS_LABEL_ELEMENT, AIM_ELEMENT, MODE_ELEMENT, MARKERS_ELEMENT};
+    COMPASS_LABEL_PLATE_ELEMENT, COMPASS_LABEL_ELEMENT, AIM_ELEMENT, STATUS_PLATE_ELEMENT, MODE_ELEMENT,
+    MARKERS_ELEMENT, STEP_ELEMENT, STEP_PLATE_ELEMENT, CLOCK_PLATE_ELEMENT, PAUSE_PANEL_ELEMENT};
 
 }  // namespace media
 

@@ -32,6 +32,17 @@ constexpr const char* BOX_TARGET_PREFIX = "BOX ";
 constexpr const char* IN_REACH_SUFFIX = "  IN REACH";
 constexpr const char* ON_TARGET_SUFFIX = "  ON TARGET";
 constexpr const char* BEHIND_PREFIX = "BEHIND  ";
+// Beside the distance when the target lies more above or below the ship than ahead or aside.
+constexpr const char* ABOVE_SUFFIX = "  ABOVE";
+constexpr const char* BELOW_SUFFIX = "  BELOW";
+
+// The step line: a word for each step done, or for a delivery that could not be made.
+constexpr const char* CRATE_ABOARD_STEP = "CRATE ABOARD";
+// Followed by the markers still open and the end of the line.
+constexpr const char* DELIVERED_STEP_PREFIX = "DELIVERED — ";
+constexpr const char* DELIVERED_STEP_SUFFIX = " LEFT";
+constexpr const char* NOTHING_ABOARD_STEP = "PICK UP A CRATE";
+constexpr const char* NO_MARKER_STEP = "NO MARKER AHEAD";
 
 // The player's records: the title's best time (or the lack of one), and under the finale's
 // credits this mission's time, as a new best or beside the best. Times are whole seconds.

@@ -33,6 +33,7 @@ constexpr const char* POINTER_HIDE_OPTION = "x11_mouse_hide";
 
 PFrameListener::PFrameListener(Ogre::RenderWindow* window, Ogre::Camera* camera,
                                Ogre::SceneManager* sceneMgr)
+    : compass(layout)
 {
     setUp(window, camera, sceneMgr);
     openInputDevices();
@@ -42,6 +43,7 @@ PFrameListener::PFrameListener(Ogre::RenderWindow* window, Ogre::Camera* camera,
 PFrameListener::PFrameListener(Ogre::RenderWindow* window, Ogre::Camera* camera,
                                Ogre::SceneManager* sceneMgr, OIS::Keyboard* keyboard,
                                OIS::Mouse* mouse)
+    : compass(layout)
 {
     setUp(window, camera, sceneMgr);
     this->keyboard = keyboard;
@@ -140,6 +142,8 @@ void PFrameListener::windowResized(Ogre::RenderWindow* rw)
     }
     // Keep the picture unstretched: the viewport follows the window, so must the camera.
     if (height > 0) camera->setAspectRatio(Ogre::Real(width) / Ogre::Real(height));
+    // Texts keep their height and change their width with the window's shape.
+    layout.arrange(width, height);
 }
 
 void PFrameListener::windowClosed(Ogre::RenderWindow*)
@@ -192,10 +196,12 @@ bool PFrameListener::frameStarted(const Ogre::FrameEvent& event)
     pause.readKey(keys.isKeyDown(OIS::KC_P), screen == SCREEN_PLAY, playClock->getMilliseconds());
     // 4. The title and controls screens show every frame.
     if (screen == SCREEN_TITLE || screen == SCREEN_CONTROLS) screenOverlay->show();
+    layout.fit();
     // 5.-10. Play, unless paused: nothing else moves before play, and while paused nothing of
-    // the game moves, the finale included.
+    // the game moves, the finale included; the compass makes way for the pause panel.
     const bool missionBefore = missionAccomplished;
     if (screen == SCREEN_PLAY && !pause.paused()) runPlay(dt);
+    if (screen == SCREEN_PLAY && pause.paused()) compass.clear();
     // 11. What the frame did, heard, on every screen and paused or not.
     sounds.hear({dt, screen == SCREEN_PLAY, screen != screenBefore, pause.paused(),
                  missionAccomplished && !missionBefore, keys.isKeyDown(OIS::KC_M)});
@@ -205,6 +211,7 @@ bool PFrameListener::frameStarted(const Ogre::FrameEvent& event)
 void PFrameListener::runPlay(float dt)
 {
     // 6. The ship until it reports the mission, then the chase camera after it.
+    const bool rulesRan = ship && !missionAccomplished;
     if (ship) {
         if (!missionAccomplished) missionAccomplished = ship->update(dt, &keys, mouse);
         // The mission's time is the play clock's in the frame its last marker is served.
@@ -222,6 +229,10 @@ void PFrameListener::runPlay(float dt)
     if (!missionAccomplished) refreshPlayClock();
     // 9. From that frame on, the finale, which ends the loop when its animation has run out.
     if (missionAccomplished) runFinale(dt);
-    // 10. The instruments read everything above once it has moved.
+    // 10. The instruments and the flames read everything above once it has moved, the plates
+    // sized to what the texts say now.
+    stepLine.update(dt, rulesRan);
+    layout.fit();
     compass.update();
+    flames.update(dt);
 }

@@ -3,9 +3,12 @@
 #pragma once
 
 #include "flow/FrameSounds.h"
+#include "flow/EngineFlames.h"
 #include "flow/GamePause.h"
+#include "flow/HudLayout.h"
 #include "flow/MissionRecords.h"
 #include "flow/SpaceCompass.h"
+#include "flow/StepLine.h"
 #include "flow/FocusAwareKeyboard.h"
 
 #include <Bites/OgreWindowEventUtilities.h>
@@ -93,9 +96,14 @@ public:
     std::unique_ptr<Ogre::Timer> playClock;
     // Set once the window has closed: the devices are gone and must never be read again.
     bool devicesClosed;
-    // Beside the HUD: the compass and its cues, the pause key with its panel, and the
-    // player's records.
+    // Where every text and plate of the HUD goes, for the window's size; before the compass,
+    // which places its parts in the spots it leaves free.
+    HudLayout layout;
+    // Beside the HUD: the compass and its cues, the flames that follow the throttle, the step
+    // line, the pause key with its panel, and the player's records.
     SpaceCompass compass;
+    EngineFlames flames;
+    StepLine stepLine;
     GamePause pause;
     MissionRecords records;
     // The keyboard as the screens and the ship read it.

@@ -1,9 +1,11 @@
 // The play instruments: a compass to what the ship is after (a bracket round it on screen, pips
-// at the screen's edge toward it, or the same marked as behind), its distance, the reach and aim
-// cues of Precision mode, the mode tag and the markers left. It reads the ship's own rule facts
-// and writes only its own overlay; the hull it looks past is faded by the hull it owns.
+// at the screen's edge toward it, or the same marked as behind, above or below), its distance
+// along the shortest way round the world, the reach and aim cues of Precision mode, the mode tag
+// and the markers left. It reads the ship's own rule facts and writes only its own overlay, in
+// spots the HUD's layout leaves free; the hull it looks past is faded by the hull it owns.
 #pragma once
 
+#include "flow/HudLayout.h"
 #include "flow/SeeThroughHull.h"
 
 #include "common/MediaNames.h"
@@ -21,6 +23,10 @@ class OverlayElement;
 }  // namespace Ogre
 
 class Navicella;
+
+// Where the target lies up or down from the ship, in the ship's own frame: above or below only
+// when it is more so than it is ahead or to the side.
+enum class TargetHeight { LEVEL, ABOVE, BELOW };
 
 // Where a world point falls for the player, in relative screen units from the top left.
 // Past an edge or behind, the spot is on the screen's rim in the point's direction.
@@ -41,8 +47,9 @@ struct InstrumentText {
 
 class SpaceCompass {
 public:
-    // Finds its overlay; media without it stop start-up naming it.
-    SpaceCompass();
+    // Finds its overlay; media without it stop start-up naming it. The layout says where the
+    // window's other texts and plates stand.
+    explicit SpaceCompass(const HudLayout& layout);
     SpaceCompass(const SpaceCompass&) = delete;
     SpaceCompass& operator=(const SpaceCompass&) = delete;
 
@@ -51,16 +58,25 @@ public:
     // Once per play frame, after the ship, the chase camera and the stargate have moved.
     void update();
 
+    // Takes the target's marks and label off the screen until the next update (while paused).
+    void clear();
+
     static ScreenPlacement place(const Ogre::Camera& camera, const Ogre::Vector3& worldPoint);
+    static TargetHeight heightOf(const Ogre::Quaternion& shipOrientation, const Ogre::Vector3& way);
 
     SeeThroughHull hull;
 
 private:
-    void showTarget(const ScreenPlacement& spot, const std::string& label, bool inReach);
+    void sizeMarks();
+    void showTarget(ScreenPlacement spot, TargetHeight height, const std::string& label, bool inReach);
+    bool showBracket(const ScreenPlacement& spot, bool inReach);
+    void showPips(float left, float top);
     void showAim(const Ogre::Vector3& worldPoint, bool lit);
     void hideTarget();
-    void placeLabel(float centreLeft, float top, const std::string& text);
+    // The label by the first free spot of these, each given by the plate's centre.
+    void placeLabel(const std::vector<Ogre::Vector2>& centres, const std::vector<HudBox>& marks);
 
+    const HudLayout& layout;
     Navicella* ship;
     Ogre::Camera* camera;
     Ogre::Overlay* overlay;

@@ -15,11 +15,15 @@ struct MarkerSighting {
     float distance;
 };
 
-// What the ship is after: the nearest box while it has no crate, else the nearest open marker.
+// What the ship is after: the nearest box while it has no crate, else the nearest open marker,
+// both counted along the shortest way in the wrapping world.
 struct CompassTarget {
     Ogre::SceneNode* node = nullptr;  // null when every marker is served
-    Ogre::Vector3 position = Ogre::Vector3::ZERO;  // world position
-    float distance = 0;
+    // Where the shortest way leads: the target's world position, or its image seen through the
+    // faces when that way is shorter. The ship plus `way`.
+    Ogre::Vector3 position = Ogre::Vector3::ZERO;
+    Ogre::Vector3 way = Ogre::Vector3::ZERO;  // from the ship
+    float distance = 0;  // the length of `way`
     bool isMarker = false;
 };
 

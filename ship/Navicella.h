@@ -53,6 +53,10 @@ public:
     // the cues on screen and the rules can never disagree.
     const FrameFacts& facts() const { return frameFacts; }
 
+    // From one point to another in the wrapping world: per axis straight or through the two
+    // faces, whichever is shorter. The rules' own queries never look through a face.
+    static Ogre::Vector3 shortestWay(const Ogre::Vector3& from, const Ogre::Vector3& to);
+
 private:
     // What the rules act on, and what the facts are made of.
     // Crates and malus boxes inside the pickup sphere now, in the order the pickup takes them.

@@ -1,8 +1,10 @@
 // The facts of a frame, gathered once at its end from the rules' own answers: what the ship is
-// after, what the pickup and the delivery would act on, how many markers are still open.
+// after (along the shortest way round the world), what the pickup and the delivery would act
+// on, how many markers are still open.
 #include "ship/Navicella.h"
 
 #include "ship/MalusKinds.h"
+#include "ship/ShipTuning.h"
 #include "common/NodePosition.h"
 #include "common/ObjectKind.h"
 #include "common/SceneNames.h"
@@ -11,6 +13,7 @@
 #include <OgreSceneManager.h>
 #include <OgreSceneNode.h>
 
+#include <cmath>
 #include <string>
 
 using namespace ship;
@@ -36,6 +39,16 @@ int Navicella::openMarkerCount() const
     return open;
 }
 
+Ogre::Vector3 Navicella::shortestWay(const Ogre::Vector3& from, const Ogre::Vector3& to)
+{
+    // Leaving through a face brings the ship back through the opposite one, so along each axis
+    // the world repeats every WORLD_SIZE units.
+    constexpr float WORLD_SIZE = 2 * WORLD_HALF_SIZE;
+    Ogre::Vector3 way = to - from;
+    for (int axis = 0; axis < 3; ++axis) way[axis] -= WORLD_SIZE * std::round(way[axis] / WORLD_SIZE);
+    return way;
+}
+
 CompassTarget Navicella::compassTarget()
 {
     CompassTarget best;
@@ -46,13 +59,13 @@ CompassTarget Navicella::compassTarget()
     // frames or runs.
     const std::string* bestName = nullptr;
     auto consider = [&](Ogre::SceneNode* node, bool isMarker, const std::string* name) {
-        const Ogre::Vector3 position = worldPosition(node);
-        const float distance = shipPosition.distance(position);
+        const Ogre::Vector3 way = shortestWay(shipPosition, worldPosition(node));
+        const float distance = way.length();
         if (best.node) {
             if (distance > best.distance) return;
             if (distance == best.distance && (isMarker || !(*name < *bestName))) return;
         }
-        best = {node, position, distance, isMarker};
+        best = {node, shipPosition + way, way, distance, isMarker};
         bestName = name;
     };
     if (carryingCrate()) {

@@ -402,3 +402,99 @@ INSTANTIATE_TEST_SUITE_P(Events, FrameEventsTest, ::testing::Values(
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
+
+// ---- The shortest way round the wrapping world ----
+
+namespace {
+constexpr float FACE = ship::WORLD_HALF_SIZE;
+
+struct WayCase {
+    const char* name;
+    Ogre::Vector3 ship;
+    Ogre::Vector3 nearBox;  // "cassa3": nearer one way or the other
+    Ogre::Vector3 farBox;   // "cassa4"
+    const char* expected;
+    Ogre::Vector3 way;      // from the ship to the expected box
+};
+void PrintTo(const WayCase& c, std::ostream* os) { *os << c.name; }
+
+class WayTest : public RulesTest, public ::testing::WithParamInterface<WayCase> {};
+
+TEST_P(WayTest, TargetDirectionAndDistanceFollowTheShortestWay)
+{
+    const WayCase& c = GetParam();
+    ship.shipNode->setPosition(c.ship);
+    node("cassa3")->setPosition(c.nearBox);
+    node("cassa4")->setPosition(c.farBox);
+    step();
+    const CompassTarget target = ship.facts().target;
+    ASSERT_NE(target.node, nullptr);
+    EXPECT_EQ(target.node->getName(), c.expected);
+    EXPECT_TRUE(target.way.positionEquals(c.way, 0.01f)) << target.way;
+    EXPECT_NEAR(target.distance, c.way.length(), 0.01f);
+    EXPECT_TRUE(target.position.positionEquals(c.ship + c.way, 0.01f)) << target.position;
+    EXPECT_TRUE(Navicella::shortestWay(c.ship, worldPosition(node(c.expected))).positionEquals(c.way, 0.01f));
+}
+
+INSTANTIATE_TEST_SUITE_P(Faces, WayTest, ::testing::Values(
+    // 15,800 behind the long way, 6,200 ahead through the +Z face.
+    WayCase{"ThroughThePlusZFace", {0, 0, 8000}, {0, 0, -7800}, {0, 0, -1000}, "cassa3", {0, 0, 6200}},
+    WayCase{"ThroughTheMinusZFace", {0, 0, -10500}, {0, 0, 10700}, {0, 0, -8000}, "cassa3", {0, 0, -800}},
+    WayCase{"ThroughThePlusXFace", {10500, 0, 0}, {-10500, 0, 0}, {9000, 0, 0}, "cassa3", {1000, 0, 0}},
+    WayCase{"ThroughTheMinusXFace", {-10900, 200, 0}, {10900, 200, 0}, {-9000, 200, 0}, "cassa3", {-200, 0, 0}},
+    WayCase{"ThroughThePlusYFace", {0, 10000, 500}, {0, -10000, 500}, {0, 7000, 500}, "cassa3", {0, 2000, 0}},
+    WayCase{"ThroughTheMinusYFace", {300, -10990, 0}, {300, 10990, 0}, {300, -10000, 0}, "cassa3", {0, -20, 0}},
+    // Each axis takes its own shortest way: through the X faces, straight along Y.
+    WayCase{"PerAxis", {10000, 0, 0}, {-10000, 5000, 0}, {0, 0, 0}, "cassa3", {2000, 5000, 0}},
+    WayCase{"ThroughTheCorner", {10800, 10800, 10800}, {-10800, -10800, -10800}, {9000, 9000, 9000}, "cassa3",
+            {400, 400, 400}},
+    // Straight is shorter here, even near a face.
+    WayCase{"StraightNearAFace", {10500, 0, 0}, {2000, 0, 0}, {-2000, 0, 0}, "cassa3", {-8500, 0, 0}},
+    // The long way round loses to a box straight ahead that is nearer still.
+    WayCase{"NearerStraightWins", {0, 0, 8000}, {0, 0, -7800}, {0, 0, 9000}, "cassa4", {0, 0, 1000}}));
+}  // namespace
+
+TEST_F(RulesTest, ThroughAFaceThePickupAndTheReachStayTheRulesOwn)
+{
+    // 100 units away through the +X face, but the pickup's sphere does not look through faces.
+    ship.shipNode->setPosition(FACE - 50, 0, 0);
+    node("cassa3")->setPosition(-FACE + 50, 0, 0);
+    step();
+    const CompassTarget target = ship.facts().target;
+    ASSERT_EQ(target.node, node("cassa3"));
+    EXPECT_NEAR(target.distance, 100, 0.01f);
+    ASSERT_TRUE(ship.facts().freeToPickUp);
+    EXPECT_TRUE(ship.facts().inReach.empty());
+    world.mouse.hold(OIS::MB_Left);
+    testing::internal::CaptureStdout();
+    step();
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+    EXPECT_FALSE(ship.holding);
+}
+
+TEST_F(RulesTest, ThroughAFaceTheDeliveryStaysTheRulesOwn)
+{
+    carryCrate();
+    // The marker 500 ahead through the +Z face: the nose ray does not pass through faces.
+    Ogre::SceneNode* stargate = node(scene::STARGATE_NODE);
+    world.updateSceneGraph();
+    const float markerZ = worldPosition(node("3")).z;
+    stargate->translate(0, 0, -FACE + 250 - markerZ);
+    world.updateSceneGraph();
+    const Ogre::Vector3 marker = worldPosition(node("3"));
+    ship.shipNode->setPosition(marker.x, marker.y, FACE - 250);
+    ship.shipNode->setOrientation(Ogre::Quaternion::IDENTITY);
+    world.updateSceneGraph();
+    step();
+    const CompassTarget target = ship.facts().target;
+    ASSERT_EQ(target.node, node("3"));
+    EXPECT_NEAR(target.distance, 500, 0.5f);
+    EXPECT_FALSE(ship.facts().markerInRange);
+    world.mouse.hold(OIS::MB_Right);
+    testing::internal::CaptureStdout();
+    step();
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "") << "no marker on the nose ray to print";
+    EXPECT_FALSE(ship.delivering);
+    EXPECT_EQ(ship.facts().happened.deliveryRefused, DeliveryRefusal::NO_MARKER_AHEAD);
+    EXPECT_TRUE(world.markerFlags()[3]);
+}

@@ -116,12 +116,79 @@ INSTANTIATE_TEST_SUITE_P(Targets, PlacementTest, ::testing::Values(
     PlacementCase{"WholeUnitsRounded", {0, 0, 650.6f}, true, 0, 0, "BOX 651"},
     PlacementCase{"ToTheLeftSide", {800, 0, 0}, false, -1, 0, "BOX 800"},
     PlacementCase{"ToTheRightSide", {-800, 0, 0}, false, 1, 0, "BOX 800"},
-    PlacementCase{"HighAbove", {0, 3000, 400}, false, 0, -1, "BOX 3027"},
+    PlacementCase{"HighAbove", {0, 3000, 400}, false, 0, -1, "BOX 3027  ABOVE"},
+    PlacementCase{"FarBelow", {0, -3000, 400}, false, 0, 1, "BOX 3027  BELOW"},
+    // More above than behind: the pips go up, where the player climbs to, not down as behind.
+    PlacementCase{"AboveJustBehind", {0, 3000, -400}, false, 0, -1, "BOX 3027  ABOVE"},
+    PlacementCase{"BelowJustBehind", {300, -3000, -400}, false, 0, 1, "BOX 3041  BELOW"},
     PlacementCase{"Behind", {0, 0, -800}, false, 0, 0, "BEHIND  BOX 800"},
-    PlacementCase{"BehindRight", {-600, 0, -600}, false, 1, 0, "BEHIND  BOX 849"}));
+    PlacementCase{"BehindRight", {-600, 0, -600}, false, 1, 0, "BEHIND  BOX 849"},
+    // 15,800 behind the long way, 6,200 ahead through the world's +Z face: the short way counts.
+    PlacementCase{"AheadThroughTheFace", {0, 0, -15800}, true, 0, 0, "BOX 6200"},
+    PlacementCase{"LeftThroughTheFace", {-20000, 0, 0}, false, -1, 0, "BOX 2000"}));
+
+// ---- Above and below, in the ship's own frame ----
+
+struct HeightCase {
+    const char* name;
+    Ogre::Quaternion ship;
+    Ogre::Vector3 way;
+    TargetHeight expected;
+};
+void PrintTo(const HeightCase& c, std::ostream* os) { *os << c.name; }
+
+class HeightTest : public ::testing::TestWithParam<HeightCase> {};
+
+TEST_P(HeightTest, AboveOrBelowOnlyWhenMoreSoThanAheadOrAside)
+{
+    const HeightCase& c = GetParam();
+    EXPECT_EQ(SpaceCompass::heightOf(c.ship, c.way), c.expected);
+}
+
+const Ogre::Quaternion LEVEL_SHIP = Ogre::Quaternion::IDENTITY;
+const Ogre::Quaternion TURNED_ROUND(Ogre::Degree(180), Ogre::Vector3::UNIT_Y);
+const Ogre::Quaternion UPSIDE_DOWN(Ogre::Degree(180), Ogre::Vector3::UNIT_Z);
+const Ogre::Quaternion NOSE_UP(Ogre::Degree(-90), Ogre::Vector3::UNIT_X);
+const Ogre::Quaternion ROLLED_LEFT(Ogre::Degree(90), Ogre::Vector3::UNIT_Z);
+
+INSTANTIATE_TEST_SUITE_P(ShipFrame, HeightTest, ::testing::Values(
+    HeightCase{"StraightAbove", LEVEL_SHIP, {0, 500, 0}, TargetHeight::ABOVE},
+    HeightCase{"StraightBelow", LEVEL_SHIP, {0, -500, 0}, TargetHeight::BELOW},
+    HeightCase{"MoreAboveThanAhead", LEVEL_SHIP, {0, 500, 400}, TargetHeight::ABOVE},
+    HeightCase{"MoreAheadThanAbove", LEVEL_SHIP, {0, 400, 500}, TargetHeight::LEVEL},
+    HeightCase{"AsMuchAboveAsAhead", LEVEL_SHIP, {0, 500, 500}, TargetHeight::LEVEL},
+    HeightCase{"AheadAndAsideTogether", LEVEL_SHIP, {300, 500, 300}, TargetHeight::ABOVE},
+    HeightCase{"MoreAsideThanBelow", LEVEL_SHIP, {-600, -500, 0}, TargetHeight::LEVEL},
+    HeightCase{"BehindAndAbove", LEVEL_SHIP, {0, 500, -400}, TargetHeight::ABOVE},
+    // A half turn in Precision mode cannot pitch: straight above stays above.
+    HeightCase{"AboveAfterAHalfTurn", TURNED_ROUND, {0, 500, 400}, TargetHeight::ABOVE},
+    HeightCase{"UpsideDownTheSkyIsBelow", UPSIDE_DOWN, {0, 500, 0}, TargetHeight::BELOW},
+    HeightCase{"NoseUpTheSkyIsAhead", NOSE_UP, {0, 500, 0}, TargetHeight::LEVEL},
+    HeightCase{"NoseUpAheadIsBelow", NOSE_UP, {0, 0, 500}, TargetHeight::BELOW},
+    HeightCase{"RolledTheSkyIsAside", ROLLED_LEFT, {0, 500, 0}, TargetHeight::LEVEL},
+    HeightCase{"RolledTheOtherSideIsBelow", ROLLED_LEFT, {500, 0, 0}, TargetHeight::BELOW}));
+
+TEST_F(CompassTest, AHalfTurnInPrecisionModeStillSaysAboveWithThePipsUp)
+{
+    // Nearly straight over the ship: behind the chase camera whichever way the ship turns.
+    placeAhead("cassa3", {0, 2500, -100});
+    settledFrame();
+    EXPECT_EQ(label(), "BOX 2502  ABOVE");
+    EXPECT_LT(element(media::COMPASS_PIP_ELEMENTS[0])->getTop(), 0.1f) << "the pips on the top edge";
+    world.keyboard.hold(OIS::KC_D);
+    const Ogre::Vector3 noseBefore = ship.shipNode->getOrientation().zAxis();
+    while (ship.shipNode->getOrientation().zAxis().dotProduct(noseBefore) > -0.99f) {
+        ASSERT_TRUE(world.frame(FRAME));
+    }
+    world.keyboard.releaseAll();
+    settledFrame();
+    EXPECT_EQ(label(), "BOX 2502  ABOVE");
+    EXPECT_LT(element(media::COMPASS_PIP_ELEMENTS[0])->getTop(), 0.1f) << "the pips on the top edge";
+}
 
 // The label plate stays whole on the screen, as near its target as that allows, however near
-// an edge the target stands.
+// an edge the target stands: a bracket that would cross the window's safe margin gives way to
+// the pips on that edge, and the label stands by them.
 struct EdgeCase {
     const char* name;
     float across, down;  // where the target shows, in shares of the screen from the top left
@@ -138,7 +205,7 @@ TEST_P(LabelEdgeTest, PlateStaysWholeOnScreen)
     const Ogre::Ray sight = world.camera()->getCameraToViewportRay(c.across, c.down);
     node(scene::crateNode(3))->setPosition(sight.getPoint(800));
     settledFrame();
-    ASSERT_TRUE(shown(media::COMPASS_BRACKET_ELEMENT)) << "the target is on the screen";
+    ASSERT_NE(shown(media::COMPASS_BRACKET_ELEMENT), shown(media::COMPASS_PIP_ELEMENTS[0])) << "bracket or pips";
     Ogre::OverlayElement* plate = element(media::COMPASS_LABEL_PLATE_ELEMENT);
     ASSERT_TRUE(plate->isVisible());
     const float left = plate->getLeft(), right = left + plate->getWidth();
@@ -148,8 +215,10 @@ TEST_P(LabelEdgeTest, PlateStaysWholeOnScreen)
     EXPECT_LE(right, 1 + EPSILON);
     EXPECT_GE(top, -EPSILON);
     EXPECT_LE(bottom, 1 + EPSILON);
-    const float heldAt = c.clampedSide == 1 ? right : c.clampedSide == -1 ? left + 1 : bottom;
-    EXPECT_NEAR(heldAt, 1, EPSILON) << "the plate is not held against the edge";
+    // Held near the edge its target stands by: the pips' row and the label's gap from it.
+    constexpr float NEAR_EDGE = 0.15f;
+    const float heldAt = c.clampedSide == 1 ? right : c.clampedSide == -1 ? 1 - left : bottom;
+    EXPECT_GT(heldAt, 1 - NEAR_EDGE) << "the plate is not held near the edge";
 }
 
 INSTANTIATE_TEST_SUITE_P(Edges, LabelEdgeTest, ::testing::Values(

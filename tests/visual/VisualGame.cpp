@@ -51,6 +51,7 @@ constexpr auto FOCUS_TIMEOUT = std::chrono::milliseconds(5000);
 // Focus events come in a burst; this long without one, the burst is over.
 constexpr auto FOCUS_QUIET = std::chrono::milliseconds(200);
 constexpr auto FOCUS_POLL = std::chrono::milliseconds(10);
+constexpr auto RESIZE_TIMEOUT = std::chrono::milliseconds(5000);
 
 class FocusWatch : public OgreBites::WindowEventListener {
 public:
@@ -130,16 +131,43 @@ VisualGame::~VisualGame() = default;
 
 void VisualGame::frames(int count)
 {
+    for (int i = 0; i < count; ++i) step(true);
+}
+
+void VisualGame::think(int count)
+{
+    for (int i = 0; i < count; ++i) step(false);
+}
+
+void VisualGame::step(bool draw)
+{
     Ogre::Root* root = Access::root(app);
-    for (int i = 0; i < count; ++i) {
-        frameListener->playClock->reset();
-        // The engine's loop step (renderOneFrame), with the particles advanced in between.
-        Ogre::FrameEvent event{FRAME_SECONDS, FRAME_SECONDS};
-        root->_fireFrameStarted(event);
-        advanceParticles();
+    frameListener->playClock->reset();
+    // The engine's loop step (renderOneFrame), with the particles advanced in between.
+    Ogre::FrameEvent event{FRAME_SECONDS, FRAME_SECONDS};
+    root->_fireFrameStarted(event);
+    advanceParticles();
+    if (draw) {
         root->_updateAllRenderTargets(event);
-        root->_fireFrameEnded(event);
+    } else {
+        // What drawing would have done to the scene: its transforms, the chase camera's aim.
+        sceneMgr()->_updateSceneGraph(chaseCamera().camera);
+        chaseCamera().eyeNode->_autoTrack();
     }
+    root->_fireFrameEnded(event);
+}
+
+bool VisualGame::resize(WindowSize size)
+{
+    renderWindow->resize(size.width, size.height);
+    // The server answers with the new size; the game's window events carry it on.
+    const auto deadline = Clock::now() + RESIZE_TIMEOUT;
+    while (Clock::now() < deadline) {
+        OgreBites::WindowEventUtilities::messagePump();
+        if (renderWindow->getWidth() == size.width && renderWindow->getHeight() == size.height) return true;
+        window::sleepFor(FOCUS_POLL);
+    }
+    return false;
 }
 
 void VisualGame::advanceParticles()

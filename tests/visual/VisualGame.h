@@ -59,6 +59,11 @@ public:
     // Draws frames of FRAME_SECONDS each through the engine's own loop step. The play clock
     // is held at zero: it counts wall-clock time, which no two runs share.
     void frames(int count);
+    // Frames as above, but nothing drawn: the scene graph and the chase camera's aim are brought
+    // up to date as a drawn frame would.
+    void think(int count);
+    // The window takes this size, as a player's drag would, and the game hears of it.
+    bool resize(WindowSize size);
     // One frame with the key held, then released: how a player's press reaches the game.
     void press(OIS::KeyCode key);
     void click(OIS::MouseButtonID button);
@@ -74,6 +79,7 @@ public:
     Navicella& ship();
     ExtendedCamera& chaseCamera();
     PFrameListener& listener() { return *frameListener; }
+    Ogre::RenderWindow& window() { return *renderWindow; }
     Ogre::SceneManager* sceneMgr();
     bool* markerFlags();
 
@@ -82,6 +88,7 @@ public:
 
 private:
     void takeFocus();
+    void step(bool draw);
     void advanceParticles();
 
     FixedRandom random;

@@ -2,8 +2,9 @@
 // the two screens (the title once more with a best time to beat), play at rest and cruising,
 // the five maluses (the pig once more in a wide window), a crate's absorption, a delivery, a
 // world wrap, the mission banner, the finale with its line of the mission's time (a new best,
-// and a time beside the best), and the sky straight at each pole; the order the sky is drawn
-// in among the rest; and the records' lines read back as text.
+// and a time beside the best), the step line once a crate is aboard, the flames at rest and at
+// full thrust, the compass on a box above, and the sky straight at each pole; the order the sky
+// is drawn in among the rest; and the records' lines read back as text.
 // Every state is set up directly on the game's own objects, then drawn for a fixed number of
 // frames. With KORVANE_ACCEPT_VISUALS=1 the pictures become the new references.
 #include "tests/visual/ReferenceImage.h"
@@ -71,6 +72,11 @@ constexpr int MALUS_COAST_SPEED = 200;
 const Ogre::Vector3 STARGATE_VIEW(0, 0, -2600);
 // Just inside the world's +Z face, nose out: the next frame's move crosses it.
 const Ogre::Vector3 BEFORE_WRAP(0, 0, 10990);
+// Out in the open, the sky behind: where the engines' flames read best.
+const Ogre::Vector3 OPEN_SPACE(0, 4000, -9000);
+// A box well above the ship and a little ahead: the compass says so and points up.
+constexpr const char* BOX_ABOVE = "cassa5";
+const Ogre::Vector3 ABOVE_THE_SHIP(0, 900, 100);
 // Above the course's cube of crates and boxes.
 constexpr float POLE_VIEW_HEIGHT = 7000.0f;
 // The crate taken in the absorption: ahead of the nose, inside the pickup sphere.
@@ -201,6 +207,22 @@ void lookAlongY(VisualGame& game, float sign)
     game.frames(STEADY_FRAMES);
 }
 
+// The engines at the given speed, the throttle held if any, the chase camera come to rest
+// behind the ship for the picture, so the two flames are seen alike.
+void flamesAt(VisualGame& game, bool fullThrust)
+{
+    playAt(game, OPEN_SPACE);
+    Navicella& ship = game.ship();
+    if (fullThrust) {
+        ship.speed = ship.maxSpeed;
+        game.mouse.hold(OIS::MB_Left);
+    }
+    game.frames(STEADY_FRAMES);
+    game.settleCamera();
+    game.frames(1);
+    game.mouse.release(OIS::MB_Left);
+}
+
 // Coasting before the stargate with the malus just taken.
 std::function<void(VisualGame&)> underMalus(void (Navicella::*activate)())
 {
@@ -275,6 +297,21 @@ const VisualState STATES[] = {
      playerFileWithBest(SEEDED_BEST_SECONDS)},
     {"finale_time_beside_best", finaleAfter(SLOWER_MISSION_SECONDS), STANDARD_WINDOW,
      playerFileWithBest(SEEDED_BEST_SECONDS)},
+    {"step_line",
+     [](VisualGame& game) {
+         precisionAt(game, STARGATE_VIEW);
+         pickUpCrateAhead(game);
+         game.frames(ABSORPTION_FRAMES);
+     }},
+    {"flames_at_rest", [](VisualGame& game) { flamesAt(game, false); }},
+    {"flames_full_thrust", [](VisualGame& game) { flamesAt(game, true); }},
+    {"compass_above",
+     [](VisualGame& game) {
+         precisionAt(game, OPEN_SPACE);
+         Navicella& ship = game.ship();
+         game.sceneMgr()->getSceneNode(BOX_ABOVE)->setPosition(ship.shipNode->getPosition() + ABOVE_THE_SHIP);
+         game.frames(STEADY_FRAMES);
+     }},
     {"sky_north_pole", [](VisualGame& game) { lookAlongY(game, 1.0f); }},
     {"sky_south_pole", [](VisualGame& game) { lookAlongY(game, -1.0f); }},
 };

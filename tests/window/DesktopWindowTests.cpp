@@ -20,8 +20,9 @@ constexpr milliseconds POINTER_SETTLE(600);
 // the turn: how long that takes depends on how fast the machine draws, never on the game.
 constexpr milliseconds STEERING_DEADLINE(15000);
 // A turn of the ship moves the stars all over the picture; at rest only the engine flames
-// flicker, which may reach into any part of the sky once the ship has pitched round.
-constexpr double STEERED_CHANGE_MIN = 0.1;
+// flicker, which may reach into any part of the sky once the ship has pitched round. A roll
+// moves the hull and its flames, which are small and dim at rest: some 8% of the scene.
+constexpr double STEERED_CHANGE_MIN = 0.06;
 constexpr double RESTING_CHANGE_MAX = 0.03;
 
 void expectDesktopFree(GameSession& session, const char* screen)

@@ -39,15 +39,15 @@ TEST(FlowWindow, TitleControlsPlayClockResizeAndEsc)
     ASSERT_TRUE(session.serverReady());
     ASSERT_TRUE(session.startToTitle()) << session.ogreLogTail();
 
-    // Title: drawn, its overlay up, and both HUD overlays up with empty captions.
+    // Title: drawn, its overlay up, and both HUD overlays up with empty captions and no plate
+    // standing empty in a corner.
     const Image title = session.shotWhen("01-title", [](const Image& image) {
         return image.textPixels(s::TITLE_PANEL) > TITLE_TEXT_MIN;
     });
     expectDrawn(title, "title screen");
     EXPECT_GT(title.textPixels(s::TITLE_PANEL), TITLE_TEXT_MIN) << "no title text";
     EXPECT_GT(title.textPixels(s::TITLE_NAME), TITLE_NAME_TEXT_MIN) << "no game name";
-    EXPECT_GT(title.bestRowShare(s::CLOCK_PLATE_RULE, s::isRuleBlue), 0.8) << "clock plate not shown";
-    EXPECT_GT(title.share(s::CLOCK_PLATE_INSIDE, s::isPlateNavy), 0.9) << "clock plate not shown";
+    EXPECT_LT(title.bestRowShare(s::CLOCK_PLATE_RULE, s::isRuleBlue), 0.3) << "an empty clock plate stands on the title";
     EXPECT_LE(title.textPixels(s::CLOCK_TEXT), EMPTY_TEXT_MAX) << "clock caption not empty";
     EXPECT_LE(title.warmTextPixels(s::MESSAGE_LINE), EMPTY_TEXT_MAX) << "message caption not empty";
 
@@ -80,6 +80,7 @@ TEST(FlowWindow, TitleControlsPlayClockResizeAndEsc)
     EXPECT_LT(play.textPixels(s::CONTROLS_PANEL), controlsText / 2) << "the controls are still up";
     EXPECT_GT(play.difference(controls), 10.0);
     EXPECT_GT(play.textPixels(s::CLOCK_TEXT), CLOCK_TEXT_MIN) << "no clock caption in play";
+    EXPECT_GT(play.bestRowShare(s::CLOCK_PLATE_RULE, s::isRuleBlue), 0.8) << "clock plate not shown in play";
 
     // The clock counts: its caption changes over two seconds while the scene, once the chase
     // camera has come to rest behind the unmoving ship, does not.

@@ -34,10 +34,11 @@ constexpr double STILL_SCENE_CHANGE_MAX = 0.01;
 
 namespace window::screens {
 
-// The clock plate's top rule: a line of light blue.
-constexpr Region CLOCK_PLATE_RULE{0.02f, 0.01f, 0.21f, 0.035f};
+// The clock plate's top rule: a line of light blue. The plate is as wide as the clock's caption,
+// so only as far across as the shortest caption ("Secondi: 0") reaches.
+constexpr Region CLOCK_PLATE_RULE{0.02f, 0.01f, 0.12f, 0.035f};
 // Inside the plate, below the rule and clear of the caption's left end.
-constexpr Region CLOCK_PLATE_INSIDE{0.02f, 0.03f, 0.21f, 0.075f};
+constexpr Region CLOCK_PLATE_INSIDE{0.02f, 0.03f, 0.12f, 0.075f};
 
 inline bool isRuleBlue(Rgb c)
 {

@@ -1,0 +1,36 @@
+// A short line of our own, low in the middle, for each step the player has just done (or for a
+// delivery the right button asked for and could not make): up for two seconds, in its own zone
+// of the HUD. It learns what happened from the ship's facts of the frame, and writes only its
+// own element.
+#pragma once
+
+#include <string>
+
+class Navicella;
+
+class StepLine {
+public:
+    // Starts with nothing to say; media without the line stop start-up naming it.
+    StepLine();
+    StepLine(const StepLine&) = delete;
+    StepLine& operator=(const StepLine&) = delete;
+
+    // The ship whose steps it tells; until then it says nothing.
+    void watch(const Navicella* ship);
+    // Once per play frame: a step the rules took in this frame (when they ran) puts its line
+    // up, and a line's time runs down.
+    void update(float elapsedSeconds, bool rulesRan);
+    // Puts a line up for the whole of its time, in place of any line still up.
+    void say(const std::string& text);
+    const std::string& shown() const { return text; }
+
+private:
+    void hearFacts();
+
+    const Navicella* ship;
+    std::string text;
+    float secondsLeft;
+    // A step done stays up its whole time: a refused delivery (the button still held as the crate
+    // goes in) waits until it is over.
+    bool stepDone;
+};
