@@ -404,13 +404,15 @@ struct RecordLine {
 constexpr std::chrono::milliseconds TOOL_TIMEOUT(60000);
 // Just inside each plate's edges.
 constexpr window::Region TITLE_BEST_TIME_PLATE{0.31f, 0.616f, 0.69f, 0.666f};
-constexpr window::Region FINALE_TIME_PLATE{0.255f, 0.295f, 0.745f, 0.345f};
+// The finale's plate is as wide as its line.
+constexpr window::Region FINALE_NEW_BEST_PLATE{0.335f, 0.298f, 0.665f, 0.345f};
+constexpr window::Region FINALE_BESIDE_BEST_PLATE{0.312f, 0.3f, 0.69f, 0.345f};
 
 const RecordLine RECORD_LINES[] = {
     {"title", TITLE_BEST_TIME_PLATE, "No best time yet"},
     {"title_best_time", TITLE_BEST_TIME_PLATE, "Best time: 95 s"},
-    {"finale_new_best", FINALE_TIME_PLATE, "New best time: 73 s"},
-    {"finale_time_beside_best", FINALE_TIME_PLATE, "Time: 128 s (best 95 s)"},
+    {"finale_new_best", FINALE_NEW_BEST_PLATE, "New best time: 73 s"},
+    {"finale_time_beside_best", FINALE_BESIDE_BEST_PLATE, "Time: 128 s (best 95 s)"},
 };
 
 void PrintTo(const RecordLine& line, std::ostream* out)
