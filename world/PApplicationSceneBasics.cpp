@@ -36,10 +36,12 @@ void PApplication::createSceneBasics()
     camera = sceneMgr->createCamera(CAMERA_NAME);
     camera->setNearClipDistance(NEAR_CLIP_UNITS);
     Ogre::Viewport* viewport = window->addViewport(camera, 0, 0.0f, 0.0f, 1.0f, 1.0f);
-    // The game draws no stencil, but the window has one packed with the depth: clearing both
-    // lets the renderer fill the buffer outright instead of keeping the stencil bits of every
-    // pixel, a cheaper clear in a software renderer.
-    viewport->setClearEveryFrame(true, Ogre::FBT_COLOUR | Ogre::FBT_DEPTH | Ogre::FBT_STENCIL);
+    // No colour clear: the sky is drawn on every pixel the world leaves free, in every view
+    // the game shows, so a cleared colour would never be seen. The game draws no stencil, but
+    // the window has one packed with the depth: clearing both lets the renderer fill the
+    // buffer outright instead of keeping the stencil bits of every pixel, a cheaper clear in a
+    // software renderer.
+    viewport->setClearEveryFrame(true, Ogre::FBT_DEPTH | Ogre::FBT_STENCIL);
     camera->setAspectRatio(Ogre::Real(viewport->getActualWidth()) /
                            Ogre::Real(viewport->getActualHeight()));
 

@@ -246,6 +246,11 @@ Ogre::SceneManager* VisualGame::sceneMgr()
     return Access::sceneMgr(app);
 }
 
+Ogre::Viewport* VisualGame::viewport()
+{
+    return renderWindow->getViewport(0);
+}
+
 bool* VisualGame::markerFlags()
 {
     return Access::markerFlags(app);

@@ -81,6 +81,7 @@ public:
     PFrameListener& listener() { return *frameListener; }
     Ogre::RenderWindow& window() { return *renderWindow; }
     Ogre::SceneManager* sceneMgr();
+    Ogre::Viewport* viewport();
     bool* markerFlags();
 
     FakeKeyboard keyboard;

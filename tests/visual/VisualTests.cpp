@@ -4,7 +4,8 @@
 // world wrap, the mission banner, the finale with its line of the mission's time (a new best,
 // and a time beside the best), the step line once a crate is aboard, the flames at rest and at
 // full thrust, the compass on a box above, and the sky straight at each pole; the order the sky
-// is drawn in among the rest; and the records' lines read back as text.
+// is drawn in among the rest, and that it leaves no pixel to the colour the game no longer
+// clears; and the records' lines read back as text.
 // Every state is set up directly on the game's own objects, then drawn for a fixed number of
 // frames. With KORVANE_ACCEPT_VISUALS=1 the pictures become the new references.
 #include "tests/visual/ReferenceImage.h"
@@ -31,6 +32,7 @@
 #include <OgreTechnique.h>
 #include <OgreSceneManager.h>
 #include <OgreSceneNode.h>
+#include <OgreViewport.h>
 
 #include <gtest/gtest.h>
 
@@ -578,6 +580,39 @@ TEST_P(SkyDrawingOrderTest, ComesAfterTheSolidWorldAndBeforeWhatShowsThrough)
 // At rest (the hull and the flames), a crate being absorbed (its fire), and the finale (the portal
 // and the fireworks in front of the whole course).
 INSTANTIATE_TEST_SUITE_P(States, SkyDrawingOrderTest, ::testing::Values("play_at_rest", "absorption", "finale"),
+                         [](const ::testing::TestParamInfo<const char*>& info) { return std::string(info.param); });
+
+// ---- the sky covers every pixel ---------------------------------------------------------------
+// The game clears no colour, because the sky is drawn wherever the world leaves the picture
+// empty. With a loud colour cleared under every frame, a pixel the sky missed would show it:
+// the picture must be the reference to the bit. In the views whose sky is least alike: the
+// title, play at rest, just after a wrap, the finale's whole course, each pole.
+
+const Ogre::ColourValue LOUD_CLEAR_COLOUR(1.0f, 0.0f, 1.0f);
+
+class SkyCoverageTest : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(SkyCoverageTest, LeavesNoPixelToTheClearColour)
+{
+    if (acceptMode()) GTEST_SKIP() << "references are being written";
+    const VisualState& state = stateNamed(GetParam());
+    const window::Image expected = referenceOf(state);
+    ASSERT_FALSE(expected.empty()) << "no reference picture for " << state.name;
+    window::RunFolder folder(window::currentTestName());
+    const window::Image picture = draw(folder, state, [](VisualGame& game) {
+        Ogre::Viewport* viewport = game.viewport();
+        viewport->setBackgroundColour(LOUD_CLEAR_COLOUR);
+        viewport->setClearEveryFrame(true, viewport->getClearBuffers() | Ogre::FBT_COLOUR);
+    });
+    ASSERT_FALSE(picture.empty());
+    picture.savePng(folder.outputDir() + "/loud_clear.png");
+    EXPECT_TRUE(identical(picture, expected)) << state.name << " shows the clear colour somewhere: "
+                                              << describe(compare(picture, expected));
+}
+
+INSTANTIATE_TEST_SUITE_P(States, SkyCoverageTest,
+                         ::testing::Values("title", "play_at_rest", "world_wrap", "finale", "sky_north_pole",
+                                           "sky_south_pole"),
                          [](const ::testing::TestParamInfo<const char*>& info) { return std::string(info.param); });
 
 }  // namespace
