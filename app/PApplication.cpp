@@ -3,6 +3,7 @@
 
 #include "app/ConfigFile.h"
 #include "app/PluginResidency.h"
+#include "app/RendererPreparation.h"
 #include "app/StartupSettings.h"
 #include "app/WindowSystem.h"
 #include "app/XFaultTrap.h"
@@ -42,6 +43,11 @@ constexpr const char* LOG_FILE = "Ogre.log";
 constexpr const char* RESOURCES_FILE = "resources.cfg";
 constexpr const char* WINDOW_TITLE = "OGRE Render Window";
 constexpr int DEFAULT_MIPMAPS = 5;
+// The preparation helper's window, never mapped: no player or test ever meets its title. Its
+// size shapes none of the renderer's programs; small, its frames cost the machine little.
+constexpr const char* PREPARATION_WINDOW_TITLE = "Korvane renderer preparation";
+constexpr unsigned int PREPARATION_WINDOW_WIDTH_PX = 640;
+constexpr unsigned int PREPARATION_WINDOW_HEIGHT_PX = 480;
 }  // namespace
 
 PApplication::PApplication()
@@ -81,6 +87,12 @@ bool PApplication::startUp(Ogre::ConfigDialog* dialog)
     createRoot();
     addResourceLocations();
     if (!openWindow(dialog)) return false;
+    prepareWorld();
+    return true;
+}
+
+void PApplication::prepareWorld()
+{
     Ogre::TextureManager::getSingleton().setDefaultNumMipmaps(DEFAULT_MIPMAPS);
     {
         // A script the engine cannot parse whole would leave a material, an overlay or a font
@@ -105,15 +117,14 @@ bool PApplication::startUp(Ogre::ConfigDialog* dialog)
     createScene();
     effectWarmUp = {new EffectWarmUp(window, sceneMgr, camera), {root}};
     root->addFrameListener(effectWarmUp.get());
-    return true;
 }
 
-void PApplication::createRoot()
+void PApplication::createRoot(bool logToFile)
 {
     // The engine's default log echoes every line to the console, which belongs to the game's
     // own lines: a log of our own, file only, made before the root takes it over.
     ownLogManager = std::make_unique<Ogre::LogManager>();
-    ownLogManager->createLog(resourcePath + LOG_FILE, true, false, false);
+    ownLogManager->createLog(resourcePath + LOG_FILE, true, false, !logToFile);
     // The plug-in list is read twice, by the pre-loader and by the root: checked before either.
     requireReadableFile(resourcePath + PLUGINS_FILE);
     keepPluginsLoaded(resourcePath + PLUGINS_FILE);
@@ -150,7 +161,7 @@ void PApplication::addResourceLocations()
     }
 }
 
-bool PApplication::openWindow(Ogre::ConfigDialog* dialog)
+Ogre::RenderSystem* PApplication::gameRenderSystem()
 {
     // The game draws with the fixed-function pipeline of this one render system; with only
     // another one loaded the dialog would offer nothing it could accept.
@@ -159,8 +170,14 @@ bool PApplication::openWindow(Ogre::ConfigDialog* dialog)
         OGRE_EXCEPT(Ogre::Exception::ERR_ITEM_NOT_FOUND,
                     std::string("The render system '") + RENDER_SYSTEM + "' is not loaded: " +
                         resourcePath + PLUGINS_FILE + " must list RenderSystem_GL.",
-                    "PApplication::openWindow");
+                    "PApplication::gameRenderSystem");
     }
+    return renderSystem;
+}
+
+bool PApplication::openWindow(Ogre::ConfigDialog* dialog)
+{
+    Ogre::RenderSystem* renderSystem = gameRenderSystem();
     const ScreenSize screen = screenSize();
     StartupSettings settings(*root, *renderSystem, resourcePath + CONFIG_FILE,
                              resourcePath + DEFAULT_CONFIG_FILE, screen);
@@ -169,7 +186,14 @@ bool PApplication::openWindow(Ogre::ConfigDialog* dialog)
         // The engine's own way into the dialog would restore ogre.cfg once more, refused or
         // not: the dialog is shown directly, and an accepted choice saved as the engine does.
         trapDialogXFaults();
-        if (!dialog->display()) return false;
+        bool accepted = false;
+        {
+            // The player reads the dialog while the renderer's programs are prepared; once
+            // it closes, the game makes its own.
+            const RendererPreparation preparation(renderSystem->getConfigOptions());
+            accepted = dialog->display();
+        }
+        if (!accepted) return false;
         settings.saveChoice();
         // A listed full-screen mode may still be too large for a window.
         settings.makeUsable();
@@ -182,6 +206,36 @@ bool PApplication::openWindow(Ogre::ConfigDialog* dialog)
     root->addFrameListener(messagePump.get());
     sizeGuard = std::make_unique<WindowSizeGuard>(window, screen);
     return true;
+}
+
+void PApplication::openHiddenWindow(const std::vector<std::string>& settings)
+{
+    Ogre::RenderSystem* renderSystem = gameRenderSystem();
+    root->setRenderSystem(renderSystem);
+    // The settings that shape the renderer's programs (the anti-aliasing, the colour
+    // conversion) are the dialog's; the size and the full screen are the helper's own.
+    const Ogre::ConfigOptionMap& known = renderSystem->getConfigOptions();
+    for (const std::string& setting : settings) {
+        std::string name, value;
+        if (!RendererPreparation::parseSettingArgument(setting, name, value) || !known.count(name)) continue;
+        try {
+            renderSystem->setConfigOption(name, value);
+        } catch (const Ogre::Exception&) {
+            // A value this engine refuses: its own default stays.
+        }
+    }
+    root->initialise(false);
+    Ogre::RenderWindowDescription description = renderSystem->getRenderWindowDescription();
+    description.name = PREPARATION_WINDOW_TITLE;
+    description.width = PREPARATION_WINDOW_WIDTH_PX;
+    description.height = PREPARATION_WINDOW_HEIGHT_PX;
+    description.useFullScreen = false;
+    description.miscParams["hidden"] = "true";
+    description.miscParams["vsync"] = "false";
+    trapGameXFaults();
+    window = root->createRenderWindow(description);
+    trapGameXFaults();
+    throwIfXFailed();
 }
 
 void PApplication::loadFonts()

@@ -9,6 +9,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace OIS {
 class Keyboard;
@@ -41,6 +42,10 @@ public:
 
     // True once the render loop has run and ended; false when the configuration dialog was cancelled.
     bool run();
+    // The preparation helper's whole run (see app/RendererPreparation.h): the game brought up
+    // with these settings ("name=value") in a window that is never shown, its screens and
+    // play drawn there a few frames each, then shut down so the renderer's cache is written.
+    void prepareRenderer(const std::vector<std::string>& settings);
 
 private:
     friend class PApplicationTestAccess;
@@ -49,9 +54,17 @@ private:
     // the fonts loaded. Without a dialog the saved settings are taken as they stand, which is
     // how the bench brings the game up. False when the dialog was cancelled.
     bool startUp(Ogre::ConfigDialog* dialog);
-    void createRoot();
+    // The engine's log goes to Ogre.log, or nowhere (the preparation helper writes no file).
+    void createRoot(bool logToFile = true);
     void addResourceLocations();
+    // The one render system the game draws with; a fatal error when it is not loaded.
+    Ogre::RenderSystem* gameRenderSystem();
     bool openWindow(Ogre::ConfigDialog* dialog);
+    // The preparation helper's window: made with these settings, never mapped.
+    void openHiddenWindow(const std::vector<std::string>& settings);
+    // What follows the window in every start: the media checked and loaded, the fonts, the
+    // scene, and the effects warm-up registered for the first frame.
+    void prepareWorld();
     void loadFonts();
     // Reads and checks every sound file, then plays them on the default sound device, if
     // there is one (the tests lend a device of their own).

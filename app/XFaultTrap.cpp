@@ -3,6 +3,7 @@
 #include "app/XFaultTrap.h"
 
 #include "app/ErrorReport.h"
+#include "app/RendererPreparation.h"
 
 #include <OgreException.h>
 
@@ -39,6 +40,8 @@ int keepFirstXError(Display* display, XErrorEvent* event)
 
 [[noreturn]] int endWithErrorLine(Display* display)
 {
+    // _Exit runs no destructor: the preparation helper is ended here, not left to die after.
+    endRendererPreparation();
     reportFatalError(std::string("The connection to the X server ") + DisplayString(display) +
                      " was lost.");
     std::_Exit(1);
@@ -50,6 +53,7 @@ int keepFirstXError(Display* display, XErrorEvent* event)
 {
     if (Display* again = XOpenDisplay(DisplayString(display))) {
         XCloseDisplay(again);
+        endRendererPreparation();
         std::_Exit(0);
     }
     endWithErrorLine(display);

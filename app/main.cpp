@@ -1,16 +1,36 @@
 // Program entry: one application object, run once; any failure becomes one line on standard
-// error. Exit status 0 for a normal end or a cancelled dialog, 1 for a fatal error.
+// error. Exit status 0 for a normal end or a cancelled dialog, 1 for a fatal error. Started
+// with PREPARE_RENDERER_ARGUMENT it is the game's own preparation helper instead.
 #include "app/ErrorReport.h"
 #include "app/PApplication.h"
+#include "app/RendererPreparation.h"
 
 #include <OgreException.h>
 
 #include <exception>
 #include <optional>
 #include <string>
+#include <vector>
 
-int main()
+namespace {
+// The helper has no one to tell of a failure: the game never waits for it, and the worst a
+// failed helper does is leave the renderer's cache as cold as it found it.
+int prepareRenderer(const std::vector<std::string>& settings)
 {
+    try {
+        PApplication app;
+        app.prepareRenderer(settings);
+    } catch (...) {
+        return 1;
+    }
+    return 0;
+}
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc > 1 && std::string(argv[1]) == PREPARE_RENDERER_ARGUMENT)
+        return prepareRenderer(std::vector<std::string>(argv + 2, argv + argc));
     std::optional<std::string> fatalError;
     {
         PApplication app;

@@ -1,0 +1,58 @@
+// The preparation helper's run: the game's own start-up into a window that is never shown,
+// then the screens a player goes through, each drawn a few frames with keys pressed by the
+// helper itself, so the renderer meets every drawing state the game's first minutes need.
+#include "app/PApplication.h"
+
+#include "flow/PFrameListener.h"
+#include "flow/ScriptedKeyboard.h"
+#include "flow/ScriptedMouse.h"
+
+#include <OgreRoot.h>
+
+namespace {
+// Enough frames of a view for its trails and instruments to appear.
+constexpr int VIEW_FRAMES = 3;
+}  // namespace
+
+void PApplication::prepareRenderer(const std::vector<std::string>& settings)
+{
+    createRoot(false);
+    addResourceLocations();
+    openHiddenWindow(settings);
+    prepareWorld();
+    ScriptedKeyboard keyboard;
+    ScriptedMouse mouse;
+    installFrameListener(&keyboard, &mouse);
+    PFrameListener& listener = *frameListener;
+    const auto frames = [&](int count) {
+        for (int i = 0; i < count; ++i) root->renderOneFrame();
+    };
+    const auto press = [&](OIS::KeyCode key) {
+        keyboard.hold(key);
+        frames(1);
+        keyboard.release(key);
+    };
+    const auto pressEnter = [&] {
+        listener.enterDelay = -1;  // past the screen's lockout
+        press(OIS::KC_RETURN);
+    };
+
+    // The title; its first frame is followed by the effects warm-up, as in every start.
+    frames(VIEW_FRAMES);
+    pressEnter();
+    frames(VIEW_FRAMES);
+    pressEnter();
+    // Play at rest, paused, cruising with the thrust held, and in Precision mode.
+    frames(VIEW_FRAMES);
+    press(OIS::KC_P);
+    frames(VIEW_FRAMES);
+    press(OIS::KC_P);
+    mouse.hold(OIS::MB_Left);
+    frames(VIEW_FRAMES);
+    mouse.release(OIS::MB_Left);
+    press(OIS::KC_SPACE);
+    frames(VIEW_FRAMES);
+
+    // The listener reads the devices to its end: it goes before they do.
+    frameListener.reset();
+}
