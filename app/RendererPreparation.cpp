@@ -1,9 +1,12 @@
 // Starting and ending the preparation helper; see RendererPreparation.h for why it exists.
 #include "app/RendererPreparation.h"
 
+#include "app/PApplication.h"
+
 #include <OgreLogManager.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <csignal>
 #include <cstring>
 #include <fcntl.h>
@@ -17,6 +20,22 @@ constexpr const char* OWN_EXECUTABLE = "/proc/self/exe";
 constexpr const char* QUIET_STREAM = "/dev/null";
 
 pid_t runningHelper = -1;
+
+// This program with the helper's argument, the passes left and the settings.
+std::vector<std::string> helperArguments(int passes, const std::vector<std::string>& settings)
+{
+    std::vector<std::string> arguments = {OWN_EXECUTABLE, PREPARE_RENDERER_ARGUMENT, std::to_string(passes)};
+    arguments.insert(arguments.end(), settings.begin(), settings.end());
+    return arguments;
+}
+
+std::vector<char*> pointersTo(std::vector<std::string>& arguments)
+{
+    std::vector<char*> argv;
+    for (std::string& argument : arguments) argv.push_back(argument.data());
+    argv.push_back(nullptr);
+    return argv;
+}
 }  // namespace
 
 RendererPreparation::RendererPreparation(const Ogre::ConfigOptionMap& settings)
@@ -24,11 +43,10 @@ RendererPreparation::RendererPreparation(const Ogre::ConfigOptionMap& settings)
     endRendererPreparation();
     // Everything the child needs is made before the fork: between fork and exec a process
     // with threads may only make plain system calls.
-    std::vector<std::string> arguments = {OWN_EXECUTABLE, PREPARE_RENDERER_ARGUMENT};
-    for (const std::string& setting : settingsArguments(settings)) arguments.push_back(setting);
-    std::vector<char*> argv;
-    for (std::string& argument : arguments) argv.push_back(argument.data());
-    argv.push_back(nullptr);
+    std::vector<std::string> values;
+    for (const auto& option : settings) values.push_back(option.first + "=" + option.second.currentValue);
+    std::vector<std::string> arguments = helperArguments(PREPARATION_PASSES, values);
+    const std::vector<char*> argv = pointersTo(arguments);
     const pid_t game = getpid();
     const pid_t child = fork();
     if (child == 0) {
@@ -59,13 +77,6 @@ RendererPreparation::~RendererPreparation()
     endRendererPreparation();
 }
 
-std::vector<std::string> RendererPreparation::settingsArguments(const Ogre::ConfigOptionMap& settings)
-{
-    std::vector<std::string> arguments;
-    for (const auto& option : settings) arguments.push_back(option.first + "=" + option.second.currentValue);
-    return arguments;
-}
-
 bool RendererPreparation::parseSettingArgument(const std::string& argument, std::string& name, std::string& value)
 {
     const std::size_t equals = argument.find('=');
@@ -83,4 +94,26 @@ void endRendererPreparation()
     while (waitpid(runningHelper, nullptr, 0) < 0 && errno == EINTR) {
     }
     runningHelper = -1;
+}
+
+int runRendererPreparation(const std::vector<std::string>& arguments)
+{
+    if (arguments.empty()) return 1;
+    const int passes = std::atoi(arguments.front().c_str());
+    if (passes < 1 || passes > PREPARATION_PASSES) return 1;
+    const std::vector<std::string> settings(arguments.begin() + 1, arguments.end());
+    // The helper has no one to tell of a failure: the game never waits for it, and the worst a
+    // failed pass does is leave the renderer's cache as cold as it found it.
+    try {
+        PApplication app;
+        app.prepareRenderer(settings);
+    } catch (...) {
+        return 1;
+    }
+    // The engine is shut down and the cache written: the next pass in this process anew, so
+    // the game still knows it by its number and it still dies with the game.
+    if (passes == 1) return 0;
+    std::vector<std::string> next = helperArguments(passes - 1, settings);
+    execv(OWN_EXECUTABLE, pointersTo(next).data());
+    return 1;
 }

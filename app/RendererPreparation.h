@@ -6,6 +6,10 @@
 // that is never shown and so fills that cache; the game then starts as from a warm one.
 // The helper is quiet (no output, no log, no file of the game's written), ends by itself when
 // done, is ended by the game when the dialog closes, and dies with the game whatever ends it.
+// It draws in PREPARATION_PASSES fresh processes one after the other (the same process,
+// started anew): the renderer files some programs it read back from its cache under other
+// names than those it compiled them under, so only a later start finds every name it asks for
+// (with this driver, a third start added nothing to the cache that the second had not).
 #pragma once
 
 #include <OgreConfigOptionMap.h>
@@ -14,6 +18,7 @@
 #include <vector>
 
 constexpr const char* PREPARE_RENDERER_ARGUMENT = "--prepare-renderer";
+constexpr int PREPARATION_PASSES = 3;
 
 class RendererPreparation {
 public:
@@ -25,10 +30,13 @@ public:
     RendererPreparation(const RendererPreparation&) = delete;
     RendererPreparation& operator=(const RendererPreparation&) = delete;
 
-    // The settings as the helper's arguments carry them, "name=value", and back.
-    static std::vector<std::string> settingsArguments(const Ogre::ConfigOptionMap& settings);
     static bool parseSettingArgument(const std::string& argument, std::string& name, std::string& value);
 };
+
+// The helper's whole life, given the arguments after PREPARE_RENDERER_ARGUMENT (the passes
+// left, then the settings as "name=value"): one pass, then the next in the process started
+// anew. The exit status, 0 when every pass has drawn.
+int runRendererPreparation(const std::vector<std::string>& arguments);
 
 // Ends the running helper at once and reaps it; nothing if none runs. For the ways out of
 // the process that run no destructors (the X fault handlers end it with _Exit).

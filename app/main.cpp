@@ -12,25 +12,10 @@
 #include <string>
 #include <vector>
 
-namespace {
-// The helper has no one to tell of a failure: the game never waits for it, and the worst a
-// failed helper does is leave the renderer's cache as cold as it found it.
-int prepareRenderer(const std::vector<std::string>& settings)
-{
-    try {
-        PApplication app;
-        app.prepareRenderer(settings);
-    } catch (...) {
-        return 1;
-    }
-    return 0;
-}
-}  // namespace
-
 int main(int argc, char** argv)
 {
     if (argc > 1 && std::string(argv[1]) == PREPARE_RENDERER_ARGUMENT)
-        return prepareRenderer(std::vector<std::string>(argv + 2, argv + argc));
+        return runRendererPreparation(std::vector<std::string>(argv + 2, argv + argc));
     std::optional<std::string> fatalError;
     {
         PApplication app;

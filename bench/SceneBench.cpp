@@ -2,10 +2,19 @@
 // of the dialog, the fonts loaded, the scene built), then real frames timed in its real window.
 //
 //   korvane_scenebench rest|cruise [block frames] [rounds] [settle frames]
+//   korvane_scenebench title [frames]
+//   korvane_scenebench instructions [frames] [settle frames]
 //
 //   rest   the game in play with the ship idling at its start
 //   cruise the game in play with the thrust held: the ship flies at cruising speed with the
 //          chase camera behind it, through its own trails
+//   title  the title screen's first frames from the start-up on, each timed from the one
+//          before (the first from the start of its frame): the frame after the first also
+//          waits for the effects warm-up, which the first frame sets off
+//   instructions  meant to run under callgrind with LP_NUM_THREADS=0: frames of fixed length
+//          and a fixed random sequence, so every run draws the same pictures, and for each
+//          look (play at rest, the sky only, the textured quad, play cruising) the collected
+//          instructions of that many frames dumped under the look's name
 //
 // Every comparison is made inside this one process: the looks below (the whole play frame, the
 // same without the game's logic, the floors, the play frame without one part) take turns in
@@ -14,14 +23,17 @@
 // as its median with the 10th and 90th percentile over the rounds.
 //
 // The floors: "clear" draws nothing but the viewport's clear; "sky" the backdrop alone; "quad"
-// one textured full-screen quad, the cheapest picture with every pixel textured.
+// one textured full-screen quad, the cheapest picture with every pixel textured. The game
+// clears no colour, since its sky covers every pixel: a look without the sky or the quad
+// clears the colour as well, as the game would have to.
 //
 // The rest run then shows the first use of every effect that play meets late (turbo flames,
 // the pig, the pickup fire with the ghost crate, the portal with the finale's fireworks) and
 // times each of the frames that follow against the median play frame just before.
 //
 // Prints key=value lines: one "look", "ratio" and "part" line each, "firstuse" lines, and
-// "memory" lines with the peak resident size and what the resident pages belong to.
+// "memory" lines with the peak resident size and what the resident pages belong to; the title
+// run one "titleframes" line.
 #include "tests/HeadlessEngine.h"
 
 #include "common/MediaNames.h"
@@ -59,6 +71,15 @@
 
 #include <time.h>
 
+#if __has_include(<valgrind/callgrind.h>)
+#include <valgrind/callgrind.h>
+#else
+// Without valgrind's header the instructions run still draws; it just has nothing to dump.
+#define CALLGRIND_START_INSTRUMENTATION
+#define CALLGRIND_ZERO_STATS
+#define CALLGRIND_DUMP_STATS_AT(name)
+#endif
+
 namespace {
 using Clock = std::chrono::steady_clock;
 
@@ -70,6 +91,9 @@ constexpr int FIRST_USE_FRAMES = 15;
 constexpr int FIRST_USE_SETTLE_FRAMES = 30;
 // Where the ship parks beside a crate for the pickup: well inside the pickup sphere.
 constexpr float PICKUP_DISTANCE_UNITS = 60.0f;
+// The instructions run: every frame lasts this long, and the engine's random draws start here.
+constexpr float FIXED_FRAME_SECONDS = 1.0f / 60.0f;
+constexpr unsigned int FIXED_RANDOM_SEED = 29;
 
 double millisecondsBetween(Clock::time_point from, Clock::time_point to)
 {
@@ -177,6 +201,7 @@ public:
         sceneMgr = PApplicationTestAccess::sceneMgr(app);
         ship = PApplicationTestAccess::ship(app);
         viewport = PApplicationTestAccess::window(app)->getViewport(0);
+        gameClearBuffers = viewport->getClearBuffers();
         listener = PApplicationTestAccess::installFrameListener(app, &keyboard, &mouse);
         makeQuad();
         root->getRenderSystem()->_initRenderTargets();
@@ -205,9 +230,13 @@ public:
 
     bool frame()
     {
-        if (!root->renderOneFrame()) throw std::runtime_error("the render loop ended early");
+        const bool going = fixedFrames ? root->renderOneFrame(FIXED_FRAME_SECONDS) : root->renderOneFrame();
+        if (!going) throw std::runtime_error("the render loop ended early");
         return true;
     }
+
+    // Every frame from now on lasts FIXED_FRAME_SECONDS, whatever time it took.
+    bool fixedFrames = false;
 
     // Remembered once play has settled: a look only ever hides what the game shows.
     void noteVisibility()
@@ -226,6 +255,8 @@ public:
         for (const Shown& object : objects) object.object->setVisible(object.visible && look.shows(object.part));
         viewport->setOverlaysEnabled(look.shows("hud"));
         quad->setVisible(look.kind == Look::Kind::Quad);
+        const bool covered = look.shows("backdrop") || look.kind == Look::Kind::Quad;
+        viewport->setClearEveryFrame(true, covered ? gameClearBuffers : gameClearBuffers | Ogre::FBT_COLOUR);
     }
 
     BlockTime block(const Look& look, int frames)
@@ -290,6 +321,7 @@ public:
     Ogre::SceneManager* sceneMgr = nullptr;
     Navicella* ship = nullptr;
     Ogre::Viewport* viewport = nullptr;
+    unsigned int gameClearBuffers = 0;
     PFrameListener* listener = nullptr;
 
 private:
@@ -459,6 +491,83 @@ void firstUses(Bench& bench)
     printFirstUse(bench, "portal_fireworks", medianMs);
 }
 
+// When each frame of the loop was drawn, just before it is swapped onto the screen (the
+// warm-up's unseen drawing, at the end of a frame, falls between two of these).
+class FrameClock : public Ogre::FrameListener {
+public:
+    bool frameRenderingQueued(const Ogre::FrameEvent&) override
+    {
+        finished.push_back(Clock::now());
+        return true;
+    }
+    std::vector<Clock::time_point> finished;
+};
+
+int runTitle(int frames)
+{
+    const Clock::time_point start = Clock::now();
+    Bench bench;
+    FrameClock clock;
+    bench.root->addFrameListener(&clock);
+    const Clock::time_point firstFrame = Clock::now();
+    for (int i = 0; i < frames; ++i) bench.frame();
+    bench.root->removeFrameListener(&clock);
+    if (bench.listener->screen != SCREEN_TITLE || clock.finished.size() < 3) {
+        std::cerr << "korvane_scenebench: the title frames were not drawn" << std::endl;
+        return 1;
+    }
+    std::vector<double> later;
+    std::string each = std::to_string(int(millisecondsBetween(firstFrame, clock.finished[0]) + 0.5));
+    for (std::size_t i = 1; i < clock.finished.size(); ++i) {
+        later.push_back(millisecondsBetween(clock.finished[i - 1], clock.finished[i]));
+        each += "," + std::to_string(int(later.back() + 0.5));
+    }
+    const double median = percentile(later, 0.5), worst = *std::max_element(later.begin(), later.end());
+    std::printf("titleframes frames=%zu startup_ms=%.1f first_ms=%.1f median_ms=%.2f worst_ms=%.2f worst_ratio=%.3f each_ms=%s\n",
+                clock.finished.size(), millisecondsBetween(start, firstFrame),
+                millisecondsBetween(firstFrame, clock.finished[0]), median, worst, worst / median, each.c_str());
+    std::fflush(stdout);
+    return 0;
+}
+
+// Instructions are collected only around the frames of each look: the start-up and the frames
+// that settle a view run uninstrumented, at a small part of the cost.
+int runInstructions(int frames, int settleFrames)
+{
+    std::srand(FIXED_RANDOM_SEED);
+    Bench bench;
+    bench.fixedFrames = true;
+    if (!bench.enterPlay(false)) {
+        std::cerr << "korvane_scenebench: play was not reached" << std::endl;
+        return 1;
+    }
+    for (int i = 0; i < settleFrames; ++i) bench.frame();
+    bench.noteVisibility();
+    CALLGRIND_START_INSTRUMENTATION;
+    const auto measure = [&](const Look& look, const char* name) {
+        bench.apply(look);
+        bench.frame();  // the look's first frame changes the listener list
+        CALLGRIND_ZERO_STATS;
+        for (int i = 0; i < frames; ++i) bench.frame();
+        CALLGRIND_DUMP_STATS_AT(name);
+        std::printf("instructionlook name=%s frames=%d\n", name, frames);
+    };
+    const std::vector<Look> looks = looksFor(false);
+    const auto named = [&](const std::string& name) {
+        return *std::find_if(looks.begin(), looks.end(), [&](const Look& look) { return look.name == name; });
+    };
+    measure(named("play"), "rest_play");
+    measure(named("sky"), "rest_sky");
+    measure(named("quad"), "rest_quad");
+    // Cruising: the thrust held until the ship is at speed and the camera behind it again.
+    bench.apply(named("play"));
+    bench.mouse.hold(OIS::MB_Left);
+    for (int i = 0; i < settleFrames; ++i) bench.frame();
+    measure(named("play"), "cruise_play");
+    std::fflush(stdout);
+    return 0;
+}
+
 int run(bool cruise, int blockFrames, int rounds, int settleFrames)
 {
     Bench bench;
@@ -493,15 +602,19 @@ int run(bool cruise, int blockFrames, int rounds, int settleFrames)
 int main(int argc, char** argv)
 {
     const std::string mode = argc > 1 ? argv[1] : "rest";
-    if (mode != "rest" && mode != "cruise") {
-        std::cerr << "usage: korvane_scenebench rest|cruise [block frames] [rounds] [settle frames]" << std::endl;
-        return 2;
-    }
-    const int blockFrames = argc > 2 ? std::max(1, std::atoi(argv[2])) : 30;
-    const int rounds = argc > 3 ? std::max(1, std::atoi(argv[3])) : 10;
-    const int settleFrames = argc > 4 ? std::max(0, std::atoi(argv[4])) : 120;
+    const auto number = [&](int index, int fallback, int least) {
+        return argc > index ? std::max(least, std::atoi(argv[index])) : fallback;
+    };
     try {
-        return run(mode == "cruise", blockFrames, rounds, settleFrames);
+        if (mode == "title") return runTitle(number(2, 30, 3));
+        if (mode == "instructions") return runInstructions(number(2, 3, 1), number(3, 60, 0));
+        if (mode == "rest" || mode == "cruise")
+            return run(mode == "cruise", number(2, 30, 1), number(3, 10, 1), number(4, 120, 0));
+        std::cerr << "usage: korvane_scenebench rest|cruise [block frames] [rounds] [settle frames]\n"
+                     "       korvane_scenebench title [frames]\n"
+                     "       korvane_scenebench instructions [frames] [settle frames]"
+                  << std::endl;
+        return 2;
     } catch (const Ogre::Exception& error) {
         std::cerr << "korvane_scenebench: " << error.getFullDescription() << std::endl;
     } catch (const std::exception& error) {

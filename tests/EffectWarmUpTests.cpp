@@ -1,5 +1,6 @@
 // The warm-up behind the title: once the first title frame is on the screen it draws every
-// late effect once, inside the camera's view, without showing that drawing, and leaves nothing behind.
+// late effect once, one part after each frame, inside the camera's view, without showing that
+// drawing, and leaves nothing behind.
 #include "tests/HeadlessEngine.h"
 
 #include "common/MediaNames.h"
@@ -13,9 +14,11 @@
 #include <OgreSceneManager.h>
 #include <OgreSceneNode.h>
 #include <OgreSubEntity.h>
+#include <OgreViewport.h>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 #include <string>
 
@@ -24,7 +27,13 @@ namespace {
 // templates' materials of particle systems in view with particles out.
 struct Drawing {
     int calls = 0;
+    // The most drawings after any one frame, and the most copies any one drawing held.
+    int mostCallsInAFrame = 0;
+    std::size_t mostCopies = 0;
     bool swapped = false;
+    // The share of the window the drawing covered, and whether the overlays were on.
+    float width = 0, height = 0;
+    bool overlays = false;
     std::set<std::string> meshes;
     std::set<std::string> materials;
     std::set<std::string> particleMaterials;
@@ -55,11 +64,26 @@ protected:
         world.window.onUpdate = nullptr;
     }
 
+    // Frames of the render loop, counting the warm-up's drawings after each.
+    void frames(int count)
+    {
+        for (int i = 0; i < count; ++i) {
+            const int before = drawing.calls;
+            ASSERT_TRUE(world.frame(0.016f));
+            drawing.mostCallsInAFrame = std::max(drawing.mostCallsInAFrame, drawing.calls - before);
+        }
+    }
+
     void look(bool swapBuffers)
     {
         ++drawing.calls;
         drawing.swapped = drawing.swapped || swapBuffers;
         drawing.movables = movableCount(world.sceneMgr());
+        drawing.mostCopies = std::max(drawing.mostCopies, drawing.movables - before);
+        const Ogre::Viewport* viewport = world.camera()->getViewport();
+        drawing.width = viewport->getWidth();
+        drawing.height = viewport->getHeight();
+        drawing.overlays = viewport->getOverlaysEnabled();
         world.updateSceneGraph();
         Ogre::Camera* camera = world.camera();
         drawing.cameraPlace = camera->getDerivedPosition();
@@ -94,13 +118,25 @@ TEST_F(EffectWarmUpTest, WaitsUntilTheFirstFrameIsShown)
     EXPECT_EQ(drawing.calls, 1);
 }
 
-TEST_F(EffectWarmUpTest, DrawsOnceUnswappedAndLeavesNothingBehind)
+// One part after each frame (a share of the course, or one effect's copy), so that no frame
+// waits for them all; drawn into a corner of the window, and the window given back whole with
+// its overlays.
+TEST_F(EffectWarmUpTest, DrawsOnePartAFrameUnswappedAndLeavesNothingBehind)
 {
-    for (int i = 0; i < 5; ++i) ASSERT_TRUE(world.frame(0.016f));
-    EXPECT_EQ(drawing.calls, 1);
+    frames(EffectWarmUp::partCount() + 3);
+    EXPECT_EQ(drawing.calls, EffectWarmUp::partCount());
+    EXPECT_EQ(drawing.mostCallsInAFrame, 1);
+    EXPECT_EQ(drawing.mostCopies, 1u);
     EXPECT_FALSE(drawing.swapped) << "the warm-up's drawing reached the screen";
     EXPECT_GT(drawing.movables, before);
     EXPECT_EQ(movableCount(world.sceneMgr()), before);
+    EXPECT_LT(drawing.width, 0.1f);
+    EXPECT_LT(drawing.height, 0.1f);
+    EXPECT_FALSE(drawing.overlays);
+    const Ogre::Viewport* viewport = world.camera()->getViewport();
+    EXPECT_EQ(viewport->getWidth(), 1.0f);
+    EXPECT_EQ(viewport->getHeight(), 1.0f);
+    EXPECT_TRUE(viewport->getOverlaysEnabled());
 }
 
 // The finale's first frame shows the whole course from its vantage point: the warm-up draws
@@ -112,7 +148,7 @@ TEST_F(EffectWarmUpTest, DrawsTheFinaleViewAndPutsTheCameraBack)
     ASSERT_NE(node, nullptr);
     const Ogre::Quaternion aim = camera->getDerivedOrientation();
     const Ogre::Vector3 place = camera->getDerivedPosition();
-    for (int i = 0; i < 3; ++i) ASSERT_TRUE(world.frame(0.016f));
+    frames(3);
     // The finale's view: 80 units behind its vantage node, as the camera hangs behind the chase
     // rig's eye, aimed at the gate.
     EXPECT_TRUE(drawing.cameraPlace.positionEquals(Ogre::Vector3(-600, 800, -1220), 1e-3f)) << drawing.cameraPlace;
@@ -135,7 +171,7 @@ class LateEffectTest : public EffectWarmUpTest, public ::testing::WithParamInter
 
 TEST_P(LateEffectTest, IsDrawnInView)
 {
-    for (int i = 0; i < 3; ++i) ASSERT_TRUE(world.frame(0.016f));
+    frames(EffectWarmUp::partCount());
     const LateEffect& effect = GetParam();
     if (effect.mesh) {
         EXPECT_EQ(drawing.meshes.count(effect.mesh), 1u);
