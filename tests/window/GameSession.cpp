@@ -161,8 +161,12 @@ bool GameSession::startToTitle()
 
 bool GameSession::enterPlay()
 {
+    return startToTitle() && enterPlayFromTitle();
+}
+
+bool GameSession::enterPlayFromTitle()
+{
     namespace s = screens;
-    if (!startToTitle()) return false;
     shot("01-title");
     holdKey("Return");
     const Image controls = shotWhen("02-controls", [](const Image& image) {

@@ -61,6 +61,8 @@ public:
     // On from the title through the controls screen into play, with shots 01-title and
     // 02-controls kept; false unless play came.
     bool enterPlay();
+    // The same from a title already on the screen.
+    bool enterPlayFromTitle();
 
     // Key names as xdotool knows them ("Return", "Escape", "space", "h").
     void holdKey(const std::string& key, milliseconds held = milliseconds(400));

@@ -10,6 +10,8 @@
 #include <fcntl.h>
 #include <grp.h>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <sys/prctl.h>
 #include <sys/wait.h>
 #include <thread>
@@ -145,6 +147,30 @@ std::vector<pid_t> processesWorkingIn(const std::string& folder)
         target[length] = '\0';
         const std::string cwd(target);
         if (cwd == wanted || cwd.rfind(wanted + "/", 0) == 0) found.push_back(pid_t(pid));
+    }
+    closedir(proc);
+    return found;
+}
+
+std::vector<pid_t> childrenOf(pid_t parent)
+{
+    std::vector<pid_t> found;
+    DIR* proc = opendir("/proc");
+    if (!proc) return found;
+    while (dirent* entry = readdir(proc)) {
+        char* end = nullptr;
+        const long pid = std::strtol(entry->d_name, &end, 10);
+        if (pid <= 0 || *end != '\0') continue;
+        std::ifstream stat(std::string("/proc/") + entry->d_name + "/stat");
+        std::string text;
+        std::getline(stat, text);
+        // "pid (name) state ppid ...": the name may hold spaces and parentheses, the last ')' ends it.
+        const std::size_t close = text.rfind(')');
+        if (close == std::string::npos) continue;
+        std::istringstream rest(text.substr(close + 1));
+        char state = 0;
+        long ppid = 0;
+        if (rest >> state >> ppid && ppid == parent && state != 'Z') found.push_back(pid_t(pid));
     }
     closedir(proc);
     return found;

@@ -49,6 +49,8 @@ int runTool(const std::vector<std::string>& argv, const std::map<std::string, st
 
 // Processes whose working directory is inside the folder: what a finished game must not leave.
 std::vector<pid_t> processesWorkingIn(const std::string& folder);
+// The living children of a process (the game's helpers), zombies left out.
+std::vector<pid_t> childrenOf(pid_t parent);
 
 void sleepFor(std::chrono::milliseconds duration);
 

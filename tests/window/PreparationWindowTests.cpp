@@ -1,0 +1,184 @@
+// The renderer's preparation behind the configuration dialog, on the real game: the helper the
+// game starts when the dialog opens draws into the shader cache unseen and unheard, ends by
+// itself, and leaves nothing running or written; the game starts and plays whatever the cache
+// is (switched off, a folder it cannot write) and when Accept comes while the helper still draws.
+// Every case gives the renderer a cache folder of its own, never the build's.
+#include "tests/window/GameSession.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <filesystem>
+#include <map>
+#include <set>
+#include <string>
+#include <sys/stat.h>
+
+using namespace window;
+
+namespace {
+
+constexpr const char* CACHE_FOLDER_VARIABLE = "MESA_SHADER_CACHE_DIR";
+constexpr const char* CACHE_HOME_VARIABLE = "XDG_CACHE_HOME";
+constexpr const char* CACHE_OFF_VARIABLE = "MESA_SHADER_CACHE_DISABLE";
+// The helper draws in three fresh starts of the engine; an empty cache under a busy sanitized
+// run takes the longest.
+constexpr milliseconds HELPER_DEADLINE(180000);
+// What the renderer itself prints when it cannot make its cache folder.
+constexpr const char* RENDERER_CACHE_COMPLAINT = "for shader cache (Permission denied)---disabling.";
+// The one line the engine writes when it starts: the helper writes no log of its own.
+constexpr const char* ENGINE_START_LINE = "*-*-* OGRE Initialising";
+
+std::set<std::string> namesIn(const std::string& folder)
+{
+    std::set<std::string> names;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(folder))
+        names.insert(std::filesystem::relative(entry.path(), folder).string());
+    return names;
+}
+
+std::size_t filesIn(const std::string& folder)
+{
+    std::size_t count = 0;
+    std::error_code ignored;
+    for (auto entry = std::filesystem::recursive_directory_iterator(folder, ignored);
+         entry != std::filesystem::recursive_directory_iterator(); entry.increment(ignored))
+        if (entry->is_regular_file()) ++count;
+    return count;
+}
+
+std::size_t occurrences(const std::string& text, const std::string& what)
+{
+    std::size_t count = 0;
+    for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++count;
+    return count;
+}
+
+// True once the game has no child left, false at the deadline.
+bool helperEnded(const GameSession& session, milliseconds timeout)
+{
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    while (!childrenOf(session.pid()).empty()) {
+        if (std::chrono::steady_clock::now() >= deadline) return false;
+        sleepFor(milliseconds(100));
+    }
+    return true;
+}
+
+void launchWith(GameSession& session, const RunFolder& folder, const std::map<std::string, std::string>& setEnv,
+                const std::vector<std::string>& unsetEnv)
+{
+    session.launchCommand({folder.file("korvane")}, setEnv, unsetEnv, folder.path());
+}
+
+}  // namespace
+
+TEST(PreparationWindow, HelperDrawsIntoTheCacheUnseenEndsByItselfAndLeavesNothing)
+{
+    RunFolder folder(currentTestName());
+    const std::string cache = folder.outputDir() + "/shader-cache";
+    const std::set<std::string> before = namesIn(folder.path());
+    GameSession session(folder);
+    ASSERT_TRUE(session.serverReady());
+    launchWith(session, folder, {{CACHE_FOLDER_VARIABLE, cache}}, {CACHE_OFF_VARIABLE});
+    ASSERT_NE(session.waitForDialog(), 0u) << session.ogreLogTail();
+    // With an empty cache the helper is still drawing when the dialog is ready.
+    EXPECT_EQ(childrenOf(session.pid()).size(), 1u) << "no preparation helper beside the dialog";
+    ASSERT_TRUE(helperEnded(session, HELPER_DEADLINE)) << "the helper still runs";
+    EXPECT_GT(filesIn(cache), 0u) << "the helper left the renderer's cache empty";
+    // Nothing of its own in the run folder: the game's log is the only new file, from one engine.
+    std::set<std::string> after = namesIn(folder.path());
+    EXPECT_EQ(after.erase("Ogre.log"), 1u);
+    EXPECT_EQ(after, before);
+    EXPECT_EQ(occurrences(session.ogreLog(), ENGINE_START_LINE), 1u) << session.ogreLogTail();
+    ASSERT_NE(session.waitForDialog(milliseconds(0)), 0u) << "the dialog went away";
+    ASSERT_TRUE(session.cancelDialog());
+    ASSERT_NO_FATAL_FAILURE(expectQuietNormalEnd(session));
+}
+
+// The dialog closed while the helper still draws: the game ends it, whichever way it closes.
+TEST(PreparationWindow, CancelWhileTheHelperDrawsEndsItToo)
+{
+    RunFolder folder(currentTestName());
+    GameSession session(folder);
+    ASSERT_TRUE(session.serverReady());
+    launchWith(session, folder, {{CACHE_FOLDER_VARIABLE, folder.outputDir() + "/shader-cache"}}, {CACHE_OFF_VARIABLE});
+    ASSERT_NE(session.waitForDialog(), 0u) << session.ogreLogTail();
+    const std::vector<pid_t> helpers = childrenOf(session.pid());
+    ASSERT_EQ(helpers.size(), 1u) << "no preparation helper beside the dialog";
+    ASSERT_TRUE(session.cancelDialog());
+    ASSERT_NO_FATAL_FAILURE(expectQuietNormalEnd(session));
+    EXPECT_NE(kill(helpers.front(), 0), 0) << "the helper outlived the game";
+}
+
+struct CacheCase {
+    const char* name;
+    // How the renderer's cache is set for the game.
+    std::map<std::string, std::string> setEnv;
+    std::vector<std::string> unsetEnv;
+    // The variable that names a cache folder made for the case below the test's output, if any.
+    const char* folderVariable;
+    // Root may write anywhere: a folder the game cannot write needs an unprivileged game.
+    bool unwritableFolder;
+    // Accept is clicked as soon as the dialog is ready, with the helper still drawing;
+    // otherwise once the helper has ended by itself.
+    bool acceptAtOnce;
+};
+
+void PrintTo(const CacheCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+class PreparedStart : public ::testing::TestWithParam<CacheCase> {};
+
+TEST_P(PreparedStart, PlaysNormally)
+{
+    const CacheCase& c = GetParam();
+    RunFolder folder(currentTestName(), c.unwritableFolder ? RunFolder::Reach::AnyUser : RunFolder::Reach::Harness);
+    std::map<std::string, std::string> setEnv = c.setEnv;
+    if (c.folderVariable) {
+        const std::string cache = folder.outputDir() + "/cache";
+        std::filesystem::create_directories(cache);
+        if (c.unwritableFolder) chmod(cache.c_str(), 0555);
+        setEnv[c.folderVariable] = cache;
+    }
+    GameSession session(folder);
+    ASSERT_TRUE(session.serverReady());
+    if (c.unwritableFolder) session.launchUnprivileged();
+    launchWith(session, folder, setEnv, c.unsetEnv);
+    ASSERT_NE(session.waitForDialog(), 0u) << session.ogreLogTail();
+    if (c.acceptAtOnce) {
+        EXPECT_EQ(childrenOf(session.pid()).size(), 1u) << "the helper was no longer drawing at the click";
+    } else {
+        ASSERT_TRUE(helperEnded(session, HELPER_DEADLINE)) << "the helper still runs";
+    }
+    ASSERT_TRUE(session.acceptDialog()) << session.ogreLogTail();
+    EXPECT_TRUE(childrenOf(session.pid()).empty()) << "the helper outlived the dialog";
+    ASSERT_NE(session.waitForGameWindow(), 0u) << session.ogreLogTail();
+    ASSERT_TRUE(session.enterPlayFromTitle()) << session.ogreLogTail();
+    session.holdEscapeUntilExit();
+    if (!c.unwritableFolder) {
+        ASSERT_NO_FATAL_FAILURE(expectQuietNormalEnd(session));
+        return;
+    }
+    // The renderer says once, in the game's own process, that it cannot make its cache there;
+    // the helper says nothing, so that line comes once and is the only one.
+    const auto status = session.waitExit(EXIT_TIMEOUT);
+    ASSERT_TRUE(status.has_value()) << session.ogreLogTail();
+    EXPECT_EQ(*status, 0);
+    EXPECT_EQ(session.standardOutput(), "");
+    const std::string errors = session.standardError();
+    EXPECT_EQ(occurrences(errors, "\n"), 1u) << errors;
+    EXPECT_EQ(occurrences(errors, RENDERER_CACHE_COMPLAINT), 1u) << errors;
+    EXPECT_TRUE(processesWorkingIn(session.gameFolder()).empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cache, PreparedStart,
+    ::testing::Values(CacheCase{"switched_off", {{CACHE_OFF_VARIABLE, "true"}}, {}, nullptr, false, false},
+                      CacheCase{"cache_home_not_writable", {}, {CACHE_FOLDER_VARIABLE, CACHE_OFF_VARIABLE},
+                                CACHE_HOME_VARIABLE, true, false},
+                      CacheCase{"accepted_while_the_helper_draws", {}, {CACHE_OFF_VARIABLE}, CACHE_FOLDER_VARIABLE,
+                                false, true}),
+    [](const ::testing::TestParamInfo<CacheCase>& info) { return std::string(info.param.name); });
