@@ -13,8 +13,9 @@ PACKAGE_PACKAGES=(dpkg-dev file git librsvg2-bin)
 # What the tests and the benchmarks add (the package's own tests need PACKAGE_PACKAGES too, and
 # check the packages with Debian's own tools: lintian, appstreamcli, desktop-file-validate, man;
 # the visual tests read the records' HUD lines back as text with tesseract; sox draws the
-# spectrograms of the sounds and of a journey's mix).
-TEST_PACKAGES=(googletest libgtest-dev libbenchmark-dev xvfb xdotool x11-utils x11-apps
+# spectrograms of the sounds and of a journey's mix; the bench counts a frame's instructions
+# with valgrind's callgrind).
+TEST_PACKAGES=(googletest libgtest-dev libbenchmark-dev xvfb xdotool x11-utils x11-apps valgrind
   imagemagick lintian appstream desktop-file-utils man-db ccache tesseract-ocr tesseract-ocr-eng sox)
 
 # Installs the packages of the list that are missing. With a log file as first argument
