@@ -87,11 +87,13 @@ bool PApplication::startUp(Ogre::ConfigDialog* dialog)
     createRoot();
     addResourceLocations();
     if (!openWindow(dialog)) return false;
-    prepareWorld();
+    loadMedia();
+    playerFile.load();
+    buildWorld();
     return true;
 }
 
-void PApplication::prepareWorld()
+void PApplication::loadMedia()
 {
     Ogre::TextureManager::getSingleton().setDefaultNumMipmaps(DEFAULT_MIPMAPS);
     {
@@ -113,7 +115,10 @@ void PApplication::prepareWorld()
     requireWholeMeshes();
     createSound();
     loadFonts();
-    playerFile.load();
+}
+
+void PApplication::buildWorld()
+{
     createScene();
     effectWarmUp = {new EffectWarmUp(window, sceneMgr, camera), {root}};
     root->addFrameListener(effectWarmUp.get());

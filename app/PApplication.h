@@ -62,9 +62,11 @@ private:
     bool openWindow(Ogre::ConfigDialog* dialog);
     // The preparation helper's window: made with these settings, never mapped.
     void openHiddenWindow(const std::vector<std::string>& settings);
-    // What follows the window in every start: the media checked and loaded, the fonts, the
-    // scene, and the effects warm-up registered for the first frame.
-    void prepareWorld();
+    // What follows the window in every start: the media checked and loaded with the fonts,
+    // then (the game reads the player's file between the two) the scene, and the effects
+    // warm-up registered for the first frame.
+    void loadMedia();
+    void buildWorld();
     void loadFonts();
     // Reads and checks every sound file, then plays them on the default sound device, if
     // there is one (the tests lend a device of their own).

@@ -26,6 +26,8 @@ constexpr const char* CACHE_OFF_VARIABLE = "MESA_SHADER_CACHE_DISABLE";
 constexpr milliseconds HELPER_DEADLINE(180000);
 // What the renderer itself prints when it cannot make its cache folder.
 constexpr const char* RENDERER_CACHE_COMPLAINT = "for shader cache (Permission denied)---disabling.";
+constexpr const char* PLAYER_FILE = "player.cfg";
+constexpr const char* DAMAGED_PLAYER_FILE = "this is no player's file\n";
 // The one line the engine writes when it starts: the helper writes no log of its own.
 constexpr const char* ENGINE_START_LINE = "*-*-* OGRE Initialising";
 
@@ -77,6 +79,9 @@ TEST(PreparationWindow, HelperDrawsIntoTheCacheUnseenEndsByItselfAndLeavesNothin
 {
     RunFolder folder(currentTestName());
     const std::string cache = folder.outputDir() + "/shader-cache";
+    // A damaged player's file is the game's to set aside, once the dialog is accepted: the
+    // helper reads no file of the player's.
+    folder.write(PLAYER_FILE, DAMAGED_PLAYER_FILE);
     const std::set<std::string> before = namesIn(folder.path());
     GameSession session(folder);
     ASSERT_TRUE(session.serverReady());
@@ -90,6 +95,7 @@ TEST(PreparationWindow, HelperDrawsIntoTheCacheUnseenEndsByItselfAndLeavesNothin
     std::set<std::string> after = namesIn(folder.path());
     EXPECT_EQ(after.erase("Ogre.log"), 1u);
     EXPECT_EQ(after, before);
+    EXPECT_EQ(folder.read(PLAYER_FILE), DAMAGED_PLAYER_FILE);
     EXPECT_EQ(occurrences(session.ogreLog(), ENGINE_START_LINE), 1u) << session.ogreLogTail();
     ASSERT_NE(session.waitForDialog(milliseconds(0)), 0u) << "the dialog went away";
     ASSERT_TRUE(session.cancelDialog());
