@@ -115,17 +115,17 @@ void EffectWarmUp::makeCopy(int effect, Ogre::SceneNode* node)
 
 void EffectWarmUp::drawUnseen(int part)
 {
-    Ogre::SceneNode* cameraNode = camera->getParentSceneNode();
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wdeprecated-declarations"
-    // The finale aims the camera itself, not its node: that is what is put back.
-    const Ogre::Quaternion cameraOrientation = camera->getOrientation();
-#pragma GCC diagnostic pop
-    const Ogre::Vector3 ownPosition = ExtendedCamera::ownPosition(*camera);
-    cameraNode->detachObject(camera);
-    aimAtFinale(camera, sceneMgr, ownPosition);
+    // A camera of the warm-up's own on the finale's vantage point, with the game camera's lens:
+    // the game camera, its node and its aim are never touched, so the next frame finds them
+    // as this one left them.
+    Ogre::Camera* vantage = sceneMgr->createCamera(NAME_PREFIX + std::string("Camera"));
+    vantage->setFOVy(camera->getFOVy());
+    vantage->setAspectRatio(camera->getAspectRatio());
+    vantage->setNearClipDistance(camera->getNearClipDistance());
+    vantage->setFarClipDistance(camera->getFarClipDistance());
+    aimAtFinale(vantage, sceneMgr, ExtendedCamera::ownPosition(*camera));
     Ogre::SceneNode* node = sceneMgr->getRootSceneNode()->createChildSceneNode(
-        camera->getDerivedPosition() + camera->getDerivedDirection() * AHEAD_UNITS);
+        vantage->getDerivedPosition() + vantage->getDerivedDirection() * AHEAD_UNITS);
     if (part >= COURSE_SHARES) makeCopy(part - COURSE_SHARES, node);
     // Only this part's objects are drawn: the others shown are hidden until it is done.
     std::vector<Ogre::MovableObject*> hidden;
@@ -149,12 +149,14 @@ void EffectWarmUp::drawUnseen(int part)
     const float width = viewport->getWidth(), height = viewport->getHeight();
     viewport->setOverlaysEnabled(false);
     viewport->setDimensions(left, top, width * DRAWN_SHARE, height * DRAWN_SHARE);
+    viewport->setCamera(vantage);
     window->update(false);
+    viewport->setCamera(camera);
     viewport->setDimensions(left, top, width, height);
     viewport->setOverlaysEnabled(overlays);
     for (Ogre::MovableObject* object : hidden) object->setVisible(true);
 
-    // What the copy made: entities, particle systems, and the node itself.
+    // What the copy made: entities, particle systems, and the node itself; then the camera.
     std::vector<Ogre::MovableObject*> made;
     for (Ogre::MovableObject* object : node->getAttachedObjects()) made.push_back(object);
     node->detachAllObjects();
@@ -163,11 +165,6 @@ void EffectWarmUp::drawUnseen(int part)
         else sceneMgr->destroyEntity(static_cast<Ogre::Entity*>(object));
     }
     sceneMgr->destroySceneNode(node);
-
-    camera->getParentSceneNode()->detachObject(camera);
-    cameraNode->attachObject(camera);
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wdeprecated-declarations"
-    camera->setOrientation(cameraOrientation);
-#pragma GCC diagnostic pop
+    vantage->getParentSceneNode()->detachObject(vantage);
+    sceneMgr->destroyCamera(vantage);
 }

@@ -38,6 +38,8 @@ struct Drawing {
     std::set<std::string> materials;
     std::set<std::string> particleMaterials;
     std::size_t movables = 0;
+    // Whether the game's own camera drew, and where the drawing camera stood and looked.
+    bool gameCamera = true;
     Ogre::Vector3 cameraPlace = Ogre::Vector3::ZERO;
     Ogre::Vector3 cameraDirection = Ogre::Vector3::ZERO;
 };
@@ -80,12 +82,14 @@ protected:
         drawing.swapped = drawing.swapped || swapBuffers;
         drawing.movables = movableCount(world.sceneMgr());
         drawing.mostCopies = std::max(drawing.mostCopies, drawing.movables - before);
-        const Ogre::Viewport* viewport = world.camera()->getViewport();
+        const Ogre::Viewport* viewport = world.window.getViewport(0);
         drawing.width = viewport->getWidth();
         drawing.height = viewport->getHeight();
         drawing.overlays = viewport->getOverlaysEnabled();
+        drawing.gameCamera = viewport->getCamera() == world.camera();
         world.updateSceneGraph();
-        Ogre::Camera* camera = world.camera();
+        // What the window draws is what the viewport's camera sees.
+        Ogre::Camera* camera = viewport->getCamera();
         drawing.cameraPlace = camera->getDerivedPosition();
         drawing.cameraDirection = camera->getDerivedDirection();
         for (const auto& entry : world.sceneMgr()->getMovableObjects("Entity")) {
@@ -130,10 +134,13 @@ TEST_F(EffectWarmUpTest, DrawsOnePartAFrameUnswappedAndLeavesNothingBehind)
     EXPECT_FALSE(drawing.swapped) << "the warm-up's drawing reached the screen";
     EXPECT_GT(drawing.movables, before);
     EXPECT_EQ(movableCount(world.sceneMgr()), before);
+    EXPECT_EQ(world.sceneMgr()->getCameras().size(), 1u);
     EXPECT_LT(drawing.width, 0.1f);
     EXPECT_LT(drawing.height, 0.1f);
     EXPECT_FALSE(drawing.overlays);
-    const Ogre::Viewport* viewport = world.camera()->getViewport();
+    const Ogre::Viewport* viewport = world.window.getViewport(0);
+    EXPECT_EQ(viewport->getCamera(), world.camera());
+    EXPECT_EQ(world.camera()->getViewport(), viewport);
     EXPECT_EQ(viewport->getWidth(), 1.0f);
     EXPECT_EQ(viewport->getHeight(), 1.0f);
     EXPECT_TRUE(viewport->getOverlaysEnabled());
@@ -149,6 +156,8 @@ TEST_F(EffectWarmUpTest, DrawsTheFinaleViewAndPutsTheCameraBack)
     const Ogre::Quaternion aim = camera->getDerivedOrientation();
     const Ogre::Vector3 place = camera->getDerivedPosition();
     frames(3);
+    // Drawn by a camera of the warm-up's own: the game's camera is never moved.
+    EXPECT_FALSE(drawing.gameCamera);
     // The finale's view: 80 units behind its vantage node, as the camera hangs behind the chase
     // rig's eye, aimed at the gate.
     EXPECT_TRUE(drawing.cameraPlace.positionEquals(Ogre::Vector3(-600, 800, -1220), 1e-3f)) << drawing.cameraPlace;

@@ -131,15 +131,15 @@ VisualGame::~VisualGame() = default;
 
 void VisualGame::frames(int count)
 {
-    for (int i = 0; i < count; ++i) step(true);
+    for (int i = 0; i < count; ++i) step(true, i == count - 1);
 }
 
 void VisualGame::think(int count)
 {
-    for (int i = 0; i < count; ++i) step(false);
+    for (int i = 0; i < count; ++i) step(false, false);
 }
 
-void VisualGame::step(bool draw)
+void VisualGame::step(bool draw, bool keep)
 {
     Ogre::Root* root = Access::root(app);
     frameListener->playClock->reset();
@@ -149,6 +149,9 @@ void VisualGame::step(bool draw)
     advanceParticles();
     if (draw) {
         root->_updateAllRenderTargets(event);
+        // What the screen shows, read before the frame's end: there the effects warm-up draws
+        // unseen into the same buffer, which the next frame covers.
+        if (keep) lastFrame = readBack();
     } else {
         // What drawing would have done to the scene: its transforms, the chase camera's aim.
         sceneMgr()->_updateSceneGraph(chaseCamera().camera);
@@ -214,6 +217,11 @@ void VisualGame::settleCamera()
 }
 
 window::Image VisualGame::capture()
+{
+    return lastFrame;
+}
+
+window::Image VisualGame::readBack()
 {
     const unsigned int width = renderWindow->getWidth(), height = renderWindow->getHeight();
     std::vector<Ogre::uint8> pixels(std::size_t(width) * height * 3);

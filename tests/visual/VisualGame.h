@@ -73,7 +73,7 @@ public:
     // Puts the chase camera where its glide would come to rest behind the ship now.
     void settleCamera();
 
-    // The last drawn frame, read back from the window.
+    // The last drawn frame as it went to the screen, read back from the window.
     window::Image capture();
 
     Navicella& ship();
@@ -89,14 +89,17 @@ public:
 
 private:
     void takeFocus();
-    void step(bool draw);
+    // One frame; a drawn one is kept for capture() when `keep` says so.
+    void step(bool draw, bool keep);
     void advanceParticles();
+    window::Image readBack();
 
     FixedRandom random;
     window::XServer server;
     PApplication app;
     Ogre::RenderWindow* renderWindow = nullptr;
     PFrameListener* frameListener = nullptr;  // the application's own
+    window::Image lastFrame;
 };
 
 }  // namespace visual
