@@ -11,6 +11,7 @@
 #include <grp.h>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <sys/prctl.h>
 #include <sys/wait.h>
@@ -129,10 +130,11 @@ int runTool(const std::vector<std::string>& argv, const std::map<std::string, st
     return *result;
 }
 
-std::vector<pid_t> processesWorkingIn(const std::string& folder)
+namespace {
+
+// Every process of the machine that passes the test, by its folder under /proc.
+std::vector<pid_t> processesWhere(const std::function<bool(const std::string& procFolder)>& passes)
 {
-    std::error_code ignored;
-    const std::string wanted = std::filesystem::weakly_canonical(folder, ignored).string();
     std::vector<pid_t> found;
     DIR* proc = opendir("/proc");
     if (!proc) return found;
@@ -140,40 +142,41 @@ std::vector<pid_t> processesWorkingIn(const std::string& folder)
         char* end = nullptr;
         const long pid = std::strtol(entry->d_name, &end, 10);
         if (pid <= 0 || *end != '\0') continue;
-        char target[4096];
-        const std::string link = std::string("/proc/") + entry->d_name + "/cwd";
-        const ssize_t length = readlink(link.c_str(), target, sizeof target - 1);
-        if (length <= 0) continue;
-        target[length] = '\0';
-        const std::string cwd(target);
-        if (cwd == wanted || cwd.rfind(wanted + "/", 0) == 0) found.push_back(pid_t(pid));
+        if (passes(std::string("/proc/") + entry->d_name)) found.push_back(pid_t(pid));
     }
     closedir(proc);
     return found;
 }
 
+}  // namespace
+
+std::vector<pid_t> processesWorkingIn(const std::string& folder)
+{
+    std::error_code ignored;
+    const std::string wanted = std::filesystem::weakly_canonical(folder, ignored).string();
+    return processesWhere([&](const std::string& procFolder) {
+        char target[4096];
+        const ssize_t length = readlink((procFolder + "/cwd").c_str(), target, sizeof target - 1);
+        if (length <= 0) return false;
+        const std::string cwd(target, std::size_t(length));
+        return cwd == wanted || cwd.rfind(wanted + "/", 0) == 0;
+    });
+}
+
 std::vector<pid_t> childrenOf(pid_t parent)
 {
-    std::vector<pid_t> found;
-    DIR* proc = opendir("/proc");
-    if (!proc) return found;
-    while (dirent* entry = readdir(proc)) {
-        char* end = nullptr;
-        const long pid = std::strtol(entry->d_name, &end, 10);
-        if (pid <= 0 || *end != '\0') continue;
-        std::ifstream stat(std::string("/proc/") + entry->d_name + "/stat");
+    return processesWhere([&](const std::string& procFolder) {
+        std::ifstream stat(procFolder + "/stat");
         std::string text;
         std::getline(stat, text);
         // "pid (name) state ppid ...": the name may hold spaces and parentheses, the last ')' ends it.
         const std::size_t close = text.rfind(')');
-        if (close == std::string::npos) continue;
+        if (close == std::string::npos) return false;
         std::istringstream rest(text.substr(close + 1));
         char state = 0;
         long ppid = 0;
-        if (rest >> state >> ppid && ppid == parent && state != 'Z') found.push_back(pid_t(pid));
-    }
-    closedir(proc);
-    return found;
+        return rest >> state >> ppid && ppid == parent && state != 'Z';
+    });
 }
 
 }  // namespace window
