@@ -9,8 +9,9 @@
 //   cruise the game in play with the thrust held: the ship flies at cruising speed with the
 //          chase camera behind it, through its own trails
 //   title  the title screen's first frames from the start-up on, each timed from the one
-//          before (the first from the start of its frame): the frame after the first also
-//          waits for the effects warm-up, which the first frame sets off
+//          before (the first from the start of its frame), in wall time and in the main
+//          thread's CPU time: a frame after the first also waits for the part of the effects
+//          warm-up that the frame before it set off
 //   instructions  meant to run under callgrind with LP_NUM_THREADS=0: frames of fixed length
 //          and a fixed random sequence, so every run draws the same pictures, and for each
 //          look (play at rest, the sky only, the textured quad, play cruising) the collected
@@ -498,9 +499,12 @@ public:
     bool frameRenderingQueued(const Ogre::FrameEvent&) override
     {
         finished.push_back(Clock::now());
+        work.push_back(threadCpuMilliseconds());
         return true;
     }
     std::vector<Clock::time_point> finished;
+    // The main thread's CPU time at the same moments.
+    std::vector<double> work;
 };
 
 int runTitle(int frames)
@@ -510,22 +514,27 @@ int runTitle(int frames)
     FrameClock clock;
     bench.root->addFrameListener(&clock);
     const Clock::time_point firstFrame = Clock::now();
+    const double firstWork = threadCpuMilliseconds();
     for (int i = 0; i < frames; ++i) bench.frame();
     bench.root->removeFrameListener(&clock);
     if (bench.listener->screen != SCREEN_TITLE || clock.finished.size() < 3) {
         std::cerr << "korvane_scenebench: the title frames were not drawn" << std::endl;
         return 1;
     }
-    std::vector<double> later;
+    std::vector<double> wall, work;
     std::string each = std::to_string(int(millisecondsBetween(firstFrame, clock.finished[0]) + 0.5));
     for (std::size_t i = 1; i < clock.finished.size(); ++i) {
-        later.push_back(millisecondsBetween(clock.finished[i - 1], clock.finished[i]));
-        each += "," + std::to_string(int(later.back() + 0.5));
+        wall.push_back(millisecondsBetween(clock.finished[i - 1], clock.finished[i]));
+        work.push_back(clock.work[i] - clock.work[i - 1]);
+        each += "," + std::to_string(int(wall.back() + 0.5));
     }
-    const double median = percentile(later, 0.5), worst = *std::max_element(later.begin(), later.end());
-    std::printf("titleframes frames=%zu startup_ms=%.1f first_ms=%.1f median_ms=%.2f worst_ms=%.2f worst_ratio=%.3f each_ms=%s\n",
+    const double median = percentile(wall, 0.5), worst = *std::max_element(wall.begin(), wall.end());
+    const double workMedian = percentile(work, 0.5), workWorst = *std::max_element(work.begin(), work.end());
+    std::printf("titleframes frames=%zu startup_ms=%.1f first_ms=%.1f median_ms=%.2f worst_ms=%.2f worst_ratio=%.3f "
+                "work_first_ms=%.1f work_median_ms=%.2f work_worst_ms=%.2f work_worst_ratio=%.3f each_ms=%s\n",
                 clock.finished.size(), millisecondsBetween(start, firstFrame),
-                millisecondsBetween(firstFrame, clock.finished[0]), median, worst, worst / median, each.c_str());
+                millisecondsBetween(firstFrame, clock.finished[0]), median, worst, worst / median,
+                clock.work[0] - firstWork, workMedian, workWorst, workWorst / workMedian, each.c_str());
     std::fflush(stdout);
     return 0;
 }

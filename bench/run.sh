@@ -305,10 +305,10 @@ END {
   for (i = 1; i <= 3; i++) {
     need("title " caches[i] " default"); need("title " caches[i] " single")
     w = title[caches[i] " default"]; k = title[caches[i] " single"]
-    ratio = field(k, "worst_ratio") + 0
+    ratio = field(k, "work_worst_ratio") + 0
     judged = caches[i] == "unprepared" ? "stated" : verdict(ratio <= 2) " (work)"
-    printf "%-50s %22s %22s %10s %s\n", "title frames after the first, worst: " cacheLabel[caches[i]], sprintf("%.2fx (%.1f ms)", field(w, "worst_ratio"), field(w, "worst_ms")), sprintf("%.2fx (%.1f ms)", ratio, field(k, "worst_ms")), "<= 2x", judged
-    printf "  wall / work: first frame %.0f / %.0f ms, median later %.1f / %.1f ms\n", field(w, "first_ms"), field(k, "first_ms"), field(w, "median_ms"), field(k, "median_ms")
+    printf "%-50s %22s %22s %10s %s\n", "title frames after the first, worst: " cacheLabel[caches[i]], sprintf("%.2fx (%.1f ms)", field(w, "worst_ratio"), field(w, "worst_ms")), sprintf("%.2fx (%.1f ms)", ratio, field(k, "work_worst_ms")), "<= 2x", judged
+    printf "  wall / work: first frame %.0f / %.0f ms, median later %.1f / %.1f ms\n", field(w, "first_ms"), field(k, "work_first_ms"), field(w, "median_ms"), field(k, "work_median_ms")
   }
   printf "  (each of the title'"'"'s first %d frames from the end of the one before, against the median of them;\n", title_frames
   printf "   judged by the work, which the rest of a busy machine cannot inflate)\n"
