@@ -8,8 +8,8 @@
 // done, is ended by the game when the dialog closes, and dies with the game whatever ends it.
 // It draws in PREPARATION_PASSES fresh processes one after the other (the same process,
 // started anew): the renderer files some programs it read back from its cache under other
-// names than those it compiled them under, so only a later start finds every name it asks for
-// (with this driver, a third start added nothing to the cache that the second had not).
+// names than those it compiled them under, so only a later start finds every name it asks
+// for; the README says how many starts that takes.
 #pragma once
 
 #include <OgreConfigOptionMap.h>

@@ -8,10 +8,9 @@
 // whole course from there, and the drawing states of that view, more than the portal's or the
 // fireworks', are what the renderer would otherwise build during that frame. Each frame
 // carries one part: a share of the course's objects in that view, or one copy alone, so
-// building their states never lengthens one frame by much (all at once they took several
-// title frames' time, even from the renderer's cache), and an Enter waits for one part at
-// most. A part is drawn into a small corner of the window: the states are the same whatever
-// the size, the pixels far fewer.
+// building their states (even from the renderer's cache) never lengthens one frame by much,
+// and an Enter waits for one part at most. A part is drawn into a small corner of the window:
+// the states are the same whatever the size, the pixels far fewer.
 #include "flow/EffectWarmUp.h"
 
 #include "common/CheckedMedia.h"
