@@ -93,7 +93,7 @@ bool PApplication::startUp(Ogre::ConfigDialog* dialog)
     return true;
 }
 
-void PApplication::loadMedia()
+void PApplication::loadMedia(bool heard)
 {
     Ogre::TextureManager::getSingleton().setDefaultNumMipmaps(DEFAULT_MIPMAPS);
     {
@@ -113,7 +113,7 @@ void PApplication::loadMedia()
     // Before anything is made of them: the engine would draw damaged media and only log it.
     requireWholeTextures();
     requireWholeMeshes();
-    createSound();
+    createSound(heard);
     loadFonts();
 }
 
@@ -251,9 +251,9 @@ void PApplication::loadFonts()
     while (fonts.hasMoreElements()) fonts.getNext()->load();
 }
 
-void PApplication::createSound()
+void PApplication::createSound(bool heard)
 {
-    installSound(nullptr);
+    installSound(heard ? AudioDevice::openDefault() : nullptr);
 }
 
 void PApplication::installSound(std::unique_ptr<AudioDevice> device)
@@ -261,7 +261,7 @@ void PApplication::installSound(std::unique_ptr<AudioDevice> device)
     // The files are checked first, device or not; the samples are needed only until the
     // buffers are made from them.
     const SoundLibrary sounds;
-    soundStage = std::make_unique<SoundStage>(sounds, device ? std::move(device) : AudioDevice::openDefault());
+    soundStage = std::make_unique<SoundStage>(sounds, std::move(device));
 }
 
 void PApplication::createScene()

@@ -65,12 +65,13 @@ private:
     // What follows the window in every start: the media checked and loaded with the fonts,
     // then (the game reads the player's file between the two) the scene, and the effects
     // warm-up registered for the first frame.
-    void loadMedia();
+    // The sound is heard on the player's device, or on none (the preparation helper).
+    void loadMedia(bool heard = true);
     void buildWorld();
     void loadFonts();
     // Reads and checks every sound file, then plays them on the default sound device, if
-    // there is one (the tests lend a device of their own).
-    void createSound();
+    // there is one and the sound is to be heard (the tests lend a device of their own).
+    void createSound(bool heard);
     void installSound(std::unique_ptr<AudioDevice> device);
     void createScene();
     // The listener opens the window's own keyboard and mouse, unless it is handed devices

@@ -19,9 +19,10 @@ void PApplication::prepareRenderer(const std::vector<std::string>& settings)
     createRoot(false);
     addResourceLocations();
     openHiddenWindow(settings);
-    // The player's file is the game's alone: never read here (a damaged one would be moved
-    // aside), so the title shows a new player's line, in the same letters.
-    loadMedia();
+    // Nothing is heard: the sound plays on no device. The player's file is the game's alone:
+    // never read here (a damaged one would be moved aside), so the title shows a new player's
+    // line, in the same letters.
+    loadMedia(false);
     buildWorld();
     ScriptedKeyboard keyboard;
     ScriptedMouse mouse;

@@ -4,8 +4,9 @@
 // of compiling. While the configuration dialog waits for the player, a helper process (this
 // same program, started with PREPARE_RENDERER_ARGUMENT) draws the game's views into a window
 // that is never shown and so fills that cache; the game then starts as from a warm one.
-// The helper is quiet (no output, no log, no file of the game's written), ends by itself when
-// done, is ended by the game when the dialog closes, and dies with the game whatever ends it.
+// The helper is quiet (no output, no sound, no log, no file of the game's written), ends by
+// itself when done, is ended by the game when the dialog closes, and dies with the game
+// whatever ends it.
 // It draws in PREPARATION_PASSES fresh processes one after the other (the same process,
 // started anew): the renderer files some programs it read back from its cache under other
 // names than those it compiled them under, so only a later start finds every name it asks
