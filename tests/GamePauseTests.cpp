@@ -18,7 +18,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
+
+#include <time.h>
 
 namespace {
 
@@ -26,6 +29,14 @@ constexpr float FRAME = 0.02f;
 constexpr int PAUSED_FRAMES = 50;
 constexpr double PAUSED_SECONDS = 50;
 constexpr int SHIP_SPEED = 500;
+
+// The machine's own clock, which the test's offset leaves alone.
+double realSeconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC_RAW, &now);
+    return double(now.tv_sec) + double(now.tv_nsec) * 1e-9;
+}
 
 class PauseTest : public ::testing::Test {
 protected:
@@ -125,6 +136,9 @@ TEST_F(PauseTest, TwoPausesInOneGameBothStayOutOfTheClock)
     // Paused 10 s, played 1 s, paused 20 s, played 1 s: 4.3 s of play.
     const double pauses[] = {10, 20};
     int expectedSeconds = 2;
+    // The game's clock is the real one plus the test's offset, so the real time the frames take
+    // between P and P counts as paused too: bounded by the real time the whole loop took.
+    const double realStart = realSeconds();
     for (double pausedSeconds : pauses) {
         pressP();
         ASSERT_TRUE(listener.pause.paused());
@@ -138,7 +152,10 @@ TEST_F(PauseTest, TwoPausesInOneGameBothStayOutOfTheClock)
         EXPECT_EQ(captionOf(media::CLOCK_ELEMENT), "Secondi: " + std::to_string(expectedSeconds))
             << "after the pause of " << pausedSeconds << " s";
     }
-    EXPECT_EQ(listener.pause.pausedMilliseconds(), 30000u);
+    // Each pause's two readings are whole milliseconds: one more each at most.
+    const unsigned realMilliseconds = unsigned(std::ceil((realSeconds() - realStart) * 1000));
+    EXPECT_GE(listener.pause.pausedMilliseconds(), 30000u);
+    EXPECT_LE(listener.pause.pausedMilliseconds(), 30000u + realMilliseconds + 2u);
 }
 
 TEST_F(PauseTest, EscWhilePausedEndsTheLoop)
