@@ -2,6 +2,9 @@
 // edits the copy; the player's own ogre.cfg is never used: every test starts from the default.
 #include "tests/window/RunFolder.h"
 
+#include <gtest/gtest.h>
+
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -120,6 +123,16 @@ RunFolder::RunFolder(const std::string& testName, Reach reach)
     }
     fs::copy(source / "media", fs::path(game) / "media", fs::copy_options::recursive);
     fs::copy_file(source / "ogre.cfg.default", fs::path(game) / "ogre.cfg");
+}
+
+RunFolder::~RunFolder()
+{
+    // Only inside a test can its verdict be read; KORVANE_KEEP_TEST_OUTPUT=1 keeps every folder.
+    const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
+    const char* keep = std::getenv("KORVANE_KEEP_TEST_OUTPUT");
+    if (!test || ::testing::Test::HasFailure() || (keep && std::string(keep) == "1")) return;
+    std::error_code ignored;
+    fs::remove_all(output, ignored);
 }
 
 void RunFolder::write(const std::string& relative, const std::string& bytes) const

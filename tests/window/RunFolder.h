@@ -1,5 +1,6 @@
-// A scratch copy of the game's run folder for one test, kept under the test output with
-// everything the test wrote and captured; tests break its files to make faults.
+// A scratch copy of the game's run folder for one test, under the test output with everything
+// the test wrote and captured; tests break its files to make faults. A failing test's folder
+// stays for a look; a passing test's goes, since each holds a whole copy of the media.
 #pragma once
 
 #include <string>
@@ -16,6 +17,9 @@ public:
     // Fresh folder <test output>/<testName>/game with the game and its media; for AnyUser,
     // under the system's scratch folder when the test output cannot be reached by others.
     explicit RunFolder(const std::string& testName, Reach reach = Reach::Harness);
+    ~RunFolder();
+    RunFolder(const RunFolder&) = delete;
+    RunFolder& operator=(const RunFolder&) = delete;
 
     // Where the test keeps its screenshots and captured output.
     const std::string& outputDir() const { return output; }
