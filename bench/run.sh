@@ -75,7 +75,10 @@ if [ "$QUICK" = 0 ]; then
     exit 1
   fi
 fi
-GAME_DIR="$BUILD/game"
+# The benchmarks play in a copy of the run folder, so the log and the player's files their games
+# write never meet a later start in the build's own.
+GAME_DIR="$OUT/game"
+mkdir -p "$GAME_DIR" && cp -a "$BUILD/game/." "$GAME_DIR/"
 
 # A display of our own that stays up between its clients: without -noreset Xvfb resets when
 # the last client leaves, and a benchmark that connects during the reset finds no display. As

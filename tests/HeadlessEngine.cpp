@@ -57,7 +57,8 @@ HeadlessEngine::HeadlessEngine()
     // resources.cfg names its locations relative to the run folder, as the game sees them.
     if (chdir(KORVANE_GAME_DIR) != 0) std::abort();
     logManager = new Ogre::LogManager;
-    logManager->createLog("OgreTests.log", true, false, false);
+    // Heard by the tests' own log listeners only: no file is left in the run folder.
+    logManager->createLog("OgreTests.log", true, false, true);
     root = new Ogre::Root("", "", "");
     bufferManager = new Ogre::DefaultHardwareBufferManager;
     textureManager = new Ogre::DefaultTextureManager;
