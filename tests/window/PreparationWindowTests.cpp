@@ -2,17 +2,23 @@
 // game starts when the dialog opens draws into the shader cache unseen and unheard, ends by
 // itself, and leaves nothing running or written; the game starts and plays whatever the cache
 // is (switched off, a folder it cannot write) and when Accept comes while the helper still draws.
-// Every case gives the renderer a cache folder of its own, never the build's.
+// Every case gives the renderer a cache folder of its own, never the build's. The helper's
+// streams lead nowhere, so the sanitized game's reports (the helper's among them) go to files
+// in the test's output, and any such file fails the test.
 #include "tests/window/GameSession.h"
 
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <set>
+#include <sstream>
 #include <string>
 #include <sys/stat.h>
+#include <unistd.h>
 
 using namespace window;
 
@@ -30,6 +36,17 @@ constexpr const char* PLAYER_FILE = "player.cfg";
 constexpr const char* DAMAGED_PLAYER_FILE = "this is no player's file\n";
 // The one line the engine writes when it starts: the helper writes no log of its own.
 constexpr const char* ENGINE_START_LINE = "*-*-* OGRE Initialising";
+// How the game starts its helper: itself, with this first argument and then the passes left.
+constexpr const char* HELPER_ARGUMENT = "--prepare-renderer";
+constexpr std::size_t HELPER_PASSES_AT = 2;
+// Where everything the helper prints must go.
+constexpr const char* NOWHERE = "/dev/null";
+// Between the fork and the helper's own start its descriptors are still being set.
+constexpr milliseconds HELPER_START_DEADLINE(10000);
+// The sanitizers' options, and the file name their reports take (with the process's id) when
+// they are kept.
+constexpr const char* SANITIZER_OPTIONS[] = {"ASAN_OPTIONS", "UBSAN_OPTIONS"};
+constexpr const char* SANITIZER_REPORT = "sanitizer-report";
 
 std::set<std::string> namesIn(const std::string& folder)
 {
@@ -67,10 +84,64 @@ bool helperEnded(const GameSession& session, milliseconds timeout)
     return true;
 }
 
+std::string contentsOf(const std::filesystem::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// The environment with the sanitizers' reports kept in the test's output (the options the
+// harness was given still hold); a build without sanitizers reads none of it.
+std::map<std::string, std::string> keepingSanitizerReports(const RunFolder& folder,
+                                                           std::map<std::string, std::string> setEnv)
+{
+    for (const char* variable : SANITIZER_OPTIONS) {
+        const char* inherited = std::getenv(variable);
+        const std::string options = inherited && *inherited ? std::string(inherited) + ":" : "";
+        setEnv[variable] = options + "log_path=" + folder.outputDir() + "/" + SANITIZER_REPORT;
+    }
+    return setEnv;
+}
+
+// Every report a sanitizer wrote for the game or its helper, each a failure.
+void expectNoSanitizerReport(const RunFolder& folder)
+{
+    for (const auto& entry : std::filesystem::directory_iterator(folder.outputDir()))
+        if (entry.path().filename().string().rfind(SANITIZER_REPORT, 0) == 0)
+            ADD_FAILURE() << entry.path().filename().string() << ":\n" << contentsOf(entry.path());
+}
+
 void launchWith(GameSession& session, const RunFolder& folder, const std::map<std::string, std::string>& setEnv,
                 const std::vector<std::string>& unsetEnv)
 {
-    session.launchCommand({folder.file("korvane")}, setEnv, unsetEnv, folder.path());
+    session.launchCommand({folder.file("korvane")}, keepingSanitizerReports(folder, setEnv), unsetEnv, folder.path());
+}
+
+// True once the process runs as the preparation helper (its descriptors set), false if it
+// ends or the deadline comes first.
+bool runsAsHelper(pid_t helper)
+{
+    const auto deadline = std::chrono::steady_clock::now() + HELPER_START_DEADLINE;
+    for (;;) {
+        const std::vector<std::string> arguments = argumentsOf(helper);
+        if (arguments.size() > HELPER_PASSES_AT && arguments[1] == HELPER_ARGUMENT) return true;
+        if (arguments.empty() || std::chrono::steady_clock::now() >= deadline) return false;
+        sleepFor(milliseconds(20));
+    }
+}
+
+// The harness's variables the process was not given: unset for a start like its own.
+std::vector<std::string> variablesBesides(const std::map<std::string, std::string>& environment)
+{
+    std::vector<std::string> others;
+    for (char** entry = environ; *entry; ++entry) {
+        const std::string text = *entry;
+        const std::string name = text.substr(0, text.find('='));
+        if (!environment.count(name)) others.push_back(name);
+    }
+    return others;
 }
 
 }  // namespace
@@ -100,6 +171,51 @@ TEST(PreparationWindow, HelperDrawsIntoTheCacheUnseenEndsByItselfAndLeavesNothin
     ASSERT_NE(session.waitForDialog(milliseconds(0)), 0u) << "the dialog went away";
     ASSERT_TRUE(session.cancelDialog());
     ASSERT_NO_FATAL_FAILURE(expectQuietNormalEnd(session));
+    expectNoSanitizerReport(folder);
+}
+
+// Whatever the helper or the libraries it draws with print never reaches the game's streams,
+// a player's terminal: its descriptors lead nowhere. Started again as the game started it
+// (the same arguments, environment and folder, one pass) but with its streams kept, it has
+// nothing to say and ends well.
+TEST(PreparationWindow, HelperIsQuietOnBothOutputStreams)
+{
+    RunFolder folder(currentTestName());
+    const std::string cache = folder.outputDir() + "/shader-cache";
+    GameSession session(folder);
+    ASSERT_TRUE(session.serverReady());
+    launchWith(session, folder, {{CACHE_FOLDER_VARIABLE, cache}}, {CACHE_OFF_VARIABLE});
+    ASSERT_NE(session.waitForDialog(), 0u) << session.ogreLogTail();
+    const std::vector<pid_t> helpers = childrenOf(session.pid());
+    ASSERT_EQ(helpers.size(), 1u) << "no preparation helper beside the dialog";
+    const pid_t helper = helpers.front();
+    ASSERT_TRUE(runsAsHelper(helper)) << "the game's child never ran as the helper";
+    std::vector<std::string> arguments = argumentsOf(helper);
+    const std::map<std::string, std::string> environment = environmentOf(helper);
+    const std::string workingFolder = workingFolderOf(helper);
+    for (const int stream : {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO})
+        EXPECT_EQ(descriptorTarget(helper, stream), NOWHERE) << "the helper's descriptor " << stream;
+    ASSERT_TRUE(session.cancelDialog());
+    ASSERT_NO_FATAL_FAILURE(expectQuietNormalEnd(session));
+
+    // The helper names its program by the kernel's link to the running one: here, this test.
+    arguments.front() = folder.file("korvane");
+    arguments[HELPER_PASSES_AT] = "1";
+    Launch again;
+    again.argv = arguments;
+    again.workingDirectory = workingFolder;
+    again.setEnv = environment;
+    again.unsetEnv = variablesBesides(environment);
+    again.stdoutPath = folder.outputDir() + "/helper-stdout.txt";
+    again.stderrPath = folder.outputDir() + "/helper-stderr.txt";
+    Subprocess alone(again);
+    const auto status = alone.waitFor(HELPER_DEADLINE);
+    ASSERT_TRUE(status.has_value()) << "the helper still runs";
+    EXPECT_EQ(*status, 0);
+    EXPECT_EQ(contentsOf(again.stdoutPath), "");
+    EXPECT_EQ(contentsOf(again.stderrPath), "");
+    EXPECT_GT(filesIn(cache), 0u) << "the helper left the renderer's cache empty";
+    expectNoSanitizerReport(folder);
 }
 
 // The dialog closed while the helper still draws: the game ends it, whichever way it closes.
@@ -115,6 +231,7 @@ TEST(PreparationWindow, CancelWhileTheHelperDrawsEndsItToo)
     ASSERT_TRUE(session.cancelDialog());
     ASSERT_NO_FATAL_FAILURE(expectQuietNormalEnd(session));
     EXPECT_NE(kill(helpers.front(), 0), 0) << "the helper outlived the game";
+    expectNoSanitizerReport(folder);
 }
 
 struct CacheCase {
@@ -166,6 +283,7 @@ TEST_P(PreparedStart, PlaysNormally)
     session.holdEscapeUntilExit();
     if (!c.unwritableFolder) {
         ASSERT_NO_FATAL_FAILURE(expectQuietNormalEnd(session));
+        expectNoSanitizerReport(folder);
         return;
     }
     // The renderer says once, in the game's own process, that it cannot make its cache there;
@@ -178,6 +296,7 @@ TEST_P(PreparedStart, PlaysNormally)
     EXPECT_EQ(occurrences(errors, "\n"), 1u) << errors;
     EXPECT_EQ(occurrences(errors, RENDERER_CACHE_COMPLAINT), 1u) << errors;
     EXPECT_TRUE(processesWorkingIn(session.gameFolder()).empty());
+    expectNoSanitizerReport(folder);
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -148,17 +148,56 @@ std::vector<pid_t> processesWhere(const std::function<bool(const std::string& pr
     return found;
 }
 
+// A /proc file of NUL-ended strings (arguments, environment), one string each.
+std::vector<std::string> nulSeparated(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::vector<std::string> items;
+    for (std::string item; std::getline(in, item, '\0');) items.push_back(item);
+    return items;
+}
+
+std::string linkTarget(const std::string& path)
+{
+    char target[4096];
+    const ssize_t length = readlink(path.c_str(), target, sizeof target - 1);
+    return length > 0 ? std::string(target, std::size_t(length)) : std::string();
+}
+
 }  // namespace
+
+std::vector<std::string> argumentsOf(pid_t pid)
+{
+    return nulSeparated("/proc/" + std::to_string(pid) + "/cmdline");
+}
+
+std::map<std::string, std::string> environmentOf(pid_t pid)
+{
+    std::map<std::string, std::string> environment;
+    for (const std::string& entry : nulSeparated("/proc/" + std::to_string(pid) + "/environ")) {
+        const std::size_t equals = entry.find('=');
+        if (equals != std::string::npos) environment[entry.substr(0, equals)] = entry.substr(equals + 1);
+    }
+    return environment;
+}
+
+std::string workingFolderOf(pid_t pid)
+{
+    return linkTarget("/proc/" + std::to_string(pid) + "/cwd");
+}
+
+std::string descriptorTarget(pid_t pid, int fd)
+{
+    return linkTarget("/proc/" + std::to_string(pid) + "/fd/" + std::to_string(fd));
+}
 
 std::vector<pid_t> processesWorkingIn(const std::string& folder)
 {
     std::error_code ignored;
     const std::string wanted = std::filesystem::weakly_canonical(folder, ignored).string();
     return processesWhere([&](const std::string& procFolder) {
-        char target[4096];
-        const ssize_t length = readlink((procFolder + "/cwd").c_str(), target, sizeof target - 1);
-        if (length <= 0) return false;
-        const std::string cwd(target, std::size_t(length));
+        const std::string cwd = linkTarget(procFolder + "/cwd");
+        if (cwd.empty()) return false;
         return cwd == wanted || cwd.rfind(wanted + "/", 0) == 0;
     });
 }

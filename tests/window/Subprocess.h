@@ -51,6 +51,14 @@ int runTool(const std::vector<std::string>& argv, const std::map<std::string, st
 std::vector<pid_t> processesWorkingIn(const std::string& folder);
 // The living children of a process (the game's helpers), zombies left out.
 std::vector<pid_t> childrenOf(pid_t parent);
+// What a living process was started with, as the kernel shows it: its arguments, its
+// environment and its working folder; empty once it has gone.
+std::vector<std::string> argumentsOf(pid_t pid);
+std::map<std::string, std::string> environmentOf(pid_t pid);
+std::string workingFolderOf(pid_t pid);
+// Where one of its descriptors leads: a file's path, "/dev/null", "pipe:[...]"; empty if the
+// descriptor is closed or the process has gone.
+std::string descriptorTarget(pid_t pid, int fd);
 
 void sleepFor(std::chrono::milliseconds duration);
 
