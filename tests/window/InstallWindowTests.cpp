@@ -159,7 +159,7 @@ TEST_F(InstalledGame, ManualDesktopEntryAndListingPassDebiansChecks)
     EXPECT_EQ(warnings, "");
     const std::string page = toolOutput({"man", "-P", "cat", "-l", manual}, out + "/man.txt");
     for (const char* text : {"ogre.cfg.bad", "Ogre.log", "player.cfg.bad", "XDG_CONFIG_HOME",
-                             "EXIT STATUS", "An exception has occured:", "Precision mode"})
+                             "EXIT STATUS", "An exception has occured:", "Precision mode", "--prepare-renderer"})
         EXPECT_NE(page.find(text), std::string::npos) << text;
 
     toolOutput({"desktop-file-validate", usr + "/share/applications/korvane.desktop"}, out + "/desktop.txt");
