@@ -37,6 +37,7 @@
 // run one "titleframes" line.
 #include "tests/HeadlessEngine.h"
 
+#include "bench/ScreenWalk.h"
 #include "common/MediaNames.h"
 #include "common/ObjectKind.h"
 #include "common/SceneNames.h"
@@ -216,17 +217,12 @@ public:
         quad.reset();
     }
 
-    // Through the screens the way a player goes: the title, Enter, the controls, Enter.
+    // Through the screens the way a player goes, then the thrust held if the ship cruises.
     bool enterPlay(bool cruise)
     {
-        frame();
-        keyboard.hold(OIS::KC_RETURN);
-        frame();
-        listener->enterDelay = -1;  // past the lockout
-        frame();
-        keyboard.release(OIS::KC_RETURN);
+        const bool inPlay = walkIntoPlay([this] { frame(); }, keyboard, *listener);
         if (cruise) mouse.hold(OIS::MB_Left);
-        return listener->screen == SCREEN_PLAY;
+        return inPlay;
     }
 
     bool frame()

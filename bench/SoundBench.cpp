@@ -12,6 +12,7 @@
 #include "tests/HeadlessEngine.h"
 
 #include "audio/AudioDevice.h"
+#include "bench/ScreenWalk.h"
 #include "audio/SoundLibrary.h"
 #include "audio/SoundStage.h"
 #include "flow/PFrameListener.h"
@@ -131,12 +132,7 @@ int main(int argc, char** argv)
         auto frame = [&] {
             if (!root->renderOneFrame()) throw std::runtime_error("the render loop ended early");
         };
-        frame();
-        keyboard.hold(OIS::KC_RETURN);
-        frame();
-        listener->enterDelay = -1;  // past the lockout
-        frame();
-        keyboard.release(OIS::KC_RETURN);
+        if (!walkIntoPlay(frame, keyboard, *listener)) throw std::runtime_error("play was not reached");
         mouse.hold(OIS::MB_Left);
         for (int i = 0; i < 60; ++i) frame();
 
