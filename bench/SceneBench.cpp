@@ -8,10 +8,10 @@
 //   rest   the game in play with the ship idling at its start
 //   cruise the game in play with the thrust held: the ship flies at cruising speed with the
 //          chase camera behind it, through its own trails
-//   title  the title screen's first frames from the start-up on, each timed from the one
-//          before (the first from the start of its frame), in wall time and in the main
-//          thread's CPU time: a frame after the first also waits for the part of the effects
-//          warm-up that the frame before it set off
+//   title  the title screen's first frames from the start-up on, each timed from the moment
+//          the one before was shown to the moment it is (the first from the start of its
+//          frame), in wall time and in the main thread's CPU time: a frame after the first
+//          also holds the part of the effects warm-up drawn after the frame before it
 //   instructions  meant to run under callgrind with LP_NUM_THREADS=0: frames of fixed length
 //          and a fixed random sequence, so every run draws the same pictures, and for each
 //          look (play at rest, the sky only, the textured quad, play cruising) the collected
@@ -488,49 +488,45 @@ void firstUses(Bench& bench)
     printFirstUse(bench, "portal_fireworks", medianMs);
 }
 
-// When each frame of the loop was drawn, just before it is swapped onto the screen (the
-// warm-up's unseen drawing, at the end of a frame, falls between two of these).
-class FrameClock : public Ogre::FrameListener {
-public:
-    bool frameRenderingQueued(const Ogre::FrameEvent&) override
-    {
-        finished.push_back(Clock::now());
-        work.push_back(threadCpuMilliseconds());
-        return true;
-    }
-    std::vector<Clock::time_point> finished;
-    // The main thread's CPU time at the same moments.
-    std::vector<double> work;
-};
-
+// The title's frames as the loop runs them (the engine's own frame, step by step), each timed
+// when it is shown: just after it is swapped onto the screen and before the frame's end is
+// reported, where the warm-up draws its unseen part. So a frame's time runs from the screen's
+// last picture to its next one, and holds the part drawn between them.
 int runTitle(int frames)
 {
     const Clock::time_point start = Clock::now();
     Bench bench;
-    FrameClock clock;
-    bench.root->addFrameListener(&clock);
+    std::vector<Clock::time_point> shown;
+    // The main thread's CPU time at the same moments.
+    std::vector<double> work;
     const Clock::time_point firstFrame = Clock::now();
     const double firstWork = threadCpuMilliseconds();
-    for (int i = 0; i < frames; ++i) bench.frame();
-    bench.root->removeFrameListener(&clock);
-    if (bench.listener->screen != SCREEN_TITLE || clock.finished.size() < 3) {
+    for (int i = 0; i < frames; ++i) {
+        Ogre::Root& root = *bench.root;
+        if (!root._fireFrameStarted() || !root._updateAllRenderTargets()) break;
+        shown.push_back(Clock::now());
+        work.push_back(threadCpuMilliseconds());
+        if (!root._fireFrameEnded()) break;
+    }
+    if (bench.listener->screen != SCREEN_TITLE || shown.size() < 3) {
         std::cerr << "korvane_scenebench: the title frames were not drawn" << std::endl;
         return 1;
     }
-    std::vector<double> wall, work;
-    std::string each = std::to_string(int(millisecondsBetween(firstFrame, clock.finished[0]) + 0.5));
-    for (std::size_t i = 1; i < clock.finished.size(); ++i) {
-        wall.push_back(millisecondsBetween(clock.finished[i - 1], clock.finished[i]));
-        work.push_back(clock.work[i] - clock.work[i - 1]);
+    std::vector<double> wall, frameWork;
+    std::string each = std::to_string(int(millisecondsBetween(firstFrame, shown[0]) + 0.5));
+    for (std::size_t i = 1; i < shown.size(); ++i) {
+        wall.push_back(millisecondsBetween(shown[i - 1], shown[i]));
+        frameWork.push_back(work[i] - work[i - 1]);
         each += "," + std::to_string(int(wall.back() + 0.5));
     }
     const double median = percentile(wall, 0.5), worst = *std::max_element(wall.begin(), wall.end());
-    const double workMedian = percentile(work, 0.5), workWorst = *std::max_element(work.begin(), work.end());
+    const double workMedian = percentile(frameWork, 0.5);
+    const double workWorst = *std::max_element(frameWork.begin(), frameWork.end());
     std::printf("titleframes frames=%zu startup_ms=%.1f first_ms=%.1f median_ms=%.2f worst_ms=%.2f worst_ratio=%.3f "
                 "work_first_ms=%.1f work_median_ms=%.2f work_worst_ms=%.2f work_worst_ratio=%.3f each_ms=%s\n",
-                clock.finished.size(), millisecondsBetween(start, firstFrame),
-                millisecondsBetween(firstFrame, clock.finished[0]), median, worst, worst / median,
-                clock.work[0] - firstWork, workMedian, workWorst, workWorst / workMedian, each.c_str());
+                shown.size(), millisecondsBetween(start, firstFrame),
+                millisecondsBetween(firstFrame, shown[0]), median, worst, worst / median,
+                work[0] - firstWork, workMedian, workWorst, workWorst / workMedian, each.c_str());
     std::fflush(stdout);
     return 0;
 }

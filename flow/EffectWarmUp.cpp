@@ -1,16 +1,19 @@
 // The warm-up draws copies of the late effects into the window's back buffer and never swaps
-// it: the frame that follows draws the title over every pixel as always, so the player sees
-// nothing of it. It starts once the first title frame is shown, not at load, so that frame is
-// not kept waiting for it; and it runs at the end of a frame, so the time it takes falls before
-// the next frame's input, like any slow frame, instead of inside a frame that has read its
-// clock and is about to take an Enter (which would shorten Enter's lockout by that time).
-// Everything is drawn from the finale's vantage point: the finale's first frame shows the
+// it: the title frame drawn next covers every pixel as always, so the player sees nothing of
+// it. Everything is drawn from the finale's vantage point: the finale's first frame shows the
 // whole course from there, and the drawing states of that view, more than the portal's or the
-// fireworks', are what the renderer would otherwise build during that frame. Each frame
-// carries one part: a share of the course's objects in that view, or one copy alone, so
-// building their states (even from the renderer's cache) never lengthens one frame by much,
-// and an Enter waits for one part at most. A part is drawn into a small corner of the window:
-// the states are the same whatever the size, the pixels far fewer.
+// fireworks', are what the renderer would otherwise build during that frame. Building one
+// state, even from the renderer's cache, can take as long as a whole title frame, so each part
+// holds one: the course's objects that share a set of materials, or one material of one
+// effect's copy. A part is drawn into a small corner of the window: the states are the same
+// whatever the size, the pixels far fewer.
+// Most parts come one after each title frame shown, so no frame is longer by more than one
+// state and an Enter waits for one at most; and at the end of a frame, so the time a part takes
+// falls before the next frame's input, like any slow frame, instead of inside a frame that has
+// read its clock and is about to take an Enter (which would shorten Enter's lockout by that
+// time). The few states that take longer to build than a title frame takes to draw would still
+// double the frame they fell after: those are drawn before the first title frame instead, whose
+// own states make it long already, and where no Enter can come yet.
 #include "flow/EffectWarmUp.h"
 
 #include "common/CheckedMedia.h"
@@ -21,6 +24,9 @@
 
 #include <OgreCamera.h>
 #include <OgreEntity.h>
+#include <OgreMesh.h>
+#include <OgreMeshManager.h>
+#include <OgreSubMesh.h>
 #include <OgreParticle.h>
 #include <OgreParticleSystem.h>
 #include <OgreRenderWindow.h>
@@ -30,6 +36,7 @@
 #include <OgreSubEntity.h>
 #include <OgreViewport.h>
 
+#include <algorithm>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -40,9 +47,8 @@ constexpr float AHEAD_UNITS = 400.0f;
 constexpr const char* NAME_PREFIX = "WarmUp/";
 // The share of the window's width and height the unseen drawing covers.
 constexpr float DRAWN_SHARE = 1.0f / 16.0f;
-// The course seen from the finale's vantage point is drawn in this many shares of its objects.
-constexpr int COURSE_SHARES = 3;
-constexpr const char* DRAWN_TYPES[] = {"Entity", "ParticleSystem"};
+constexpr const char* PARTICLE_TYPE = "ParticleSystem";
+constexpr const char* DRAWN_TYPES[] = {"Entity", PARTICLE_TYPE};
 
 struct EntityCopy {
     const char* mesh;
@@ -56,45 +62,123 @@ constexpr EntityCopy ENTITY_COPIES[] = {
 };
 constexpr const char* PARTICLE_COPIES[] = {media::FIRE_TEMPLATE, media::TRAIL_TEMPLATE,
                                            media::VICTORY_TEMPLATE};
+// The copy of the whole ship whose materials are the see-through ones.
+constexpr int HULL_COPY = int(std::size(ENTITY_COPIES));
+// The states that take longer to build than a title frame takes to draw (README, Performance):
+// the parts that draw them go before the first title frame.
+constexpr const char* FIRST_FRAME_MATERIALS[] = {media::PORTAL_MATERIAL, media::PIG_DARK_MATERIAL};
+
+// What an object is drawn with: its sub-entities' materials in order, or its particles'.
+// Objects that read the same are drawn with the same states.
+std::vector<std::string> drawnMaterials(Ogre::MovableObject* object)
+{
+    if (object->getMovableType() == PARTICLE_TYPE) return {static_cast<Ogre::ParticleSystem*>(object)->getMaterialName()};
+    std::vector<std::string> names;
+    for (Ogre::SubEntity* part : static_cast<Ogre::Entity*>(object)->getSubEntities()) names.push_back(part->getMaterialName());
+    return names;
+}
+
+Ogre::MeshPtr meshOf(const char* mesh)
+{
+    return Ogre::MeshManager::getSingleton().getByName(mesh);
+}
+
+bool drawnWithFirstFrame(const std::vector<std::string>& materials)
+{
+    return std::any_of(materials.begin(), materials.end(), [](const std::string& material) {
+        return std::find(std::begin(FIRST_FRAME_MATERIALS), std::end(FIRST_FRAME_MATERIALS), material) !=
+               std::end(FIRST_FRAME_MATERIALS);
+    });
+}
 }  // namespace
 
 EffectWarmUp::EffectWarmUp(Ogre::RenderWindow* window, Ogre::SceneManager* sceneMgr, Ogre::Camera* camera)
     : window(window), sceneMgr(sceneMgr), camera(camera)
 {
+    planCourse();
+    planCopies();
 }
 
-int EffectWarmUp::partCount()
+int EffectWarmUp::partCount() const
 {
-    // The course's shares, the entities, the see-through hull, the particle effects.
-    return COURSE_SHARES + int(std::size(ENTITY_COPIES)) + 1 + int(std::size(PARTICLE_COPIES));
+    return int(withFirstFrame.size() + afterFrames.size());
+}
+
+int EffectWarmUp::firstFramePartCount() const
+{
+    return int(withFirstFrame.size());
+}
+
+void EffectWarmUp::plan(Part part)
+{
+    (drawnWithFirstFrame(part.materials) ? withFirstFrame : afterFrames).push_back(std::move(part));
+}
+
+void EffectWarmUp::planCourse()
+{
+    // Every object the course has, shown or not yet: one that is hidden when its turn comes is
+    // simply not drawn.
+    std::vector<std::vector<std::string>> planned;
+    for (const char* type : DRAWN_TYPES) {
+        for (const auto& entry : sceneMgr->getMovableObjects(type)) {
+            std::vector<std::string> materials = drawnMaterials(entry.second);
+            if (std::find(planned.begin(), planned.end(), materials) != planned.end()) continue;
+            planned.push_back(materials);
+            plan({std::move(materials)});
+        }
+    }
+}
+
+void EffectWarmUp::planCopies()
+{
+    for (int copy = 0; copy < HULL_COPY; ++copy) {
+        const EntityCopy& entity = ENTITY_COPIES[copy];
+        const Ogre::MeshPtr mesh = meshOf(entity.mesh);
+        for (unsigned subEntity = 0; subEntity < mesh->getNumSubMeshes(); ++subEntity) {
+            plan({{entity.material ? entity.material : mesh->getSubMesh(subEntity)->getMaterialName()}, copy, subEntity});
+        }
+    }
+    const Ogre::MeshPtr ship = meshOf(media::SHIP_MESH);
+    for (unsigned subEntity = 0; subEntity < ship->getNumSubMeshes(); ++subEntity) plan({{}, HULL_COPY, subEntity});
+    for (int particles = 0; particles < int(std::size(PARTICLE_COPIES)); ++particles) plan({{}, HULL_COPY + 1 + particles});
+}
+
+bool EffectWarmUp::frameStarted(const Ogre::FrameEvent&)
+{
+    // Before the first title frame draws, over the corner these parts drew into.
+    if (!firstFrameStarted) {
+        firstFrameStarted = true;
+        for (const Part& part : withFirstFrame) drawUnseen(part);
+    }
+    return true;
 }
 
 bool EffectWarmUp::frameEnded(const Ogre::FrameEvent&)
 {
     // The engine reports a frame ended after swapping it onto the screen.
-    drawUnseen(nextPart);
-    if (++nextPart == partCount()) Ogre::Root::getSingleton().removeFrameListener(this);
+    if (nextPart < afterFrames.size()) drawUnseen(afterFrames[nextPart++]);
+    if (nextPart == afterFrames.size()) Ogre::Root::getSingleton().removeFrameListener(this);
     return true;
 }
 
-void EffectWarmUp::makeCopy(int effect, Ogre::SceneNode* node)
+void EffectWarmUp::makeCopy(int effect, unsigned subEntity, Ogre::SceneNode* node)
 {
-    const int entities = int(std::size(ENTITY_COPIES));
-    if (effect < entities) {
-        const EntityCopy& copy = ENTITY_COPIES[effect];
-        Ogre::Entity* entity = createEntity(sceneMgr, NAME_PREFIX + std::string(copy.mesh), copy.mesh);
-        if (copy.material) applyMaterial(entity, copy.material);
+    if (effect <= HULL_COPY) {
+        Ogre::Entity* entity;
+        if (effect < HULL_COPY) {
+            const EntityCopy& copy = ENTITY_COPIES[effect];
+            entity = createEntity(sceneMgr, NAME_PREFIX + std::string(copy.mesh), copy.mesh);
+            if (copy.material) applyMaterial(entity, copy.material);
+        } else {
+            // The hull as it fades in Precision mode when it stands before what the player is after.
+            entity = createEntity(sceneMgr, NAME_PREFIX + std::string("SeeThroughHull"), media::SHIP_MESH);
+            for (Ogre::SubEntity* part : entity->getSubEntities()) part->setMaterial(SeeThroughHull::seeThroughCopy(part->getMaterial()));
+        }
+        for (unsigned i = 0; i < entity->getNumSubEntities(); ++i) entity->getSubEntity(i)->setVisible(i == subEntity);
         node->attachObject(entity);
         return;
     }
-    if (effect == entities) {
-        // The hull as it fades in Precision mode when it stands before what the player is after.
-        Ogre::Entity* hull = createEntity(sceneMgr, NAME_PREFIX + std::string("SeeThroughHull"), media::SHIP_MESH);
-        for (Ogre::SubEntity* part : hull->getSubEntities()) part->setMaterial(SeeThroughHull::seeThroughCopy(part->getMaterial()));
-        node->attachObject(hull);
-        return;
-    }
-    const int particles = effect - entities - 1;
+    const int particles = effect - HULL_COPY - 1;
     // One still particle shows the renderer the effect's state. Made by hand, without the
     // emitters and affectors, so the warm-up draws no random number: the game's sequence
     // goes on as if it had never run.
@@ -112,7 +196,7 @@ void EffectWarmUp::makeCopy(int effect, Ogre::SceneNode* node)
     system->_updateBounds();
 }
 
-void EffectWarmUp::drawUnseen(int part)
+void EffectWarmUp::drawUnseen(const Part& part)
 {
     // A camera of the warm-up's own on the finale's vantage point, with the game camera's lens:
     // the game camera, its node and its aim are never touched, so the next frame finds them
@@ -125,14 +209,13 @@ void EffectWarmUp::drawUnseen(int part)
     aimAtFinale(vantage, sceneMgr, ExtendedCamera::ownPosition(*camera));
     Ogre::SceneNode* node = sceneMgr->getRootSceneNode()->createChildSceneNode(
         vantage->getDerivedPosition() + vantage->getDerivedDirection() * AHEAD_UNITS);
-    if (part >= COURSE_SHARES) makeCopy(part - COURSE_SHARES, node);
+    if (part.copy != NO_COPY) makeCopy(part.copy, part.subEntity, node);
     // Only this part's objects are drawn: the others shown are hidden until it is done.
     std::vector<Ogre::MovableObject*> hidden;
-    int index = 0;
     for (const char* type : DRAWN_TYPES) {
         for (const auto& entry : sceneMgr->getMovableObjects(type)) {
             Ogre::MovableObject* object = entry.second;
-            const bool ours = part < COURSE_SHARES ? index++ % COURSE_SHARES == part
+            const bool ours = part.copy == NO_COPY ? drawnMaterials(object) == part.materials
                                                    : object->getParentSceneNode() == node;
             if (ours || !object->getVisible()) continue;
             object->setVisible(false);
@@ -160,7 +243,7 @@ void EffectWarmUp::drawUnseen(int part)
     for (Ogre::MovableObject* object : node->getAttachedObjects()) made.push_back(object);
     node->detachAllObjects();
     for (Ogre::MovableObject* object : made) {
-        if (object->getMovableType() == "ParticleSystem") sceneMgr->destroyParticleSystem(static_cast<Ogre::ParticleSystem*>(object));
+        if (object->getMovableType() == PARTICLE_TYPE) sceneMgr->destroyParticleSystem(static_cast<Ogre::ParticleSystem*>(object));
         else sceneMgr->destroyEntity(static_cast<Ogre::Entity*>(object));
     }
     sceneMgr->destroySceneNode(node);

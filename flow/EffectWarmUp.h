@@ -1,31 +1,57 @@
 // Draws, once and unseen, everything that play shows only late (the pig, the portal, the green
 // marker, the ghost crate, the see-through hull, the pickup fire, the turbo flames, the finale's
 // fireworks), so that the renderer builds their drawing states behind the title instead of in
-// the middle of play. One part after each frame shown (a share of the course as the finale
-// shows it, or one effect), so that no frame waits for them all.
+// the middle of play. One drawing state after each frame shown (the course's objects of one
+// material as the finale shows them, or one material of one effect), so that no frame waits for
+// more than one state to be built; the few states that cost more than a title frame, before the
+// first one.
 #pragma once
 
 #include <OgreFrameListener.h>
 #include <OgrePrerequisites.h>
 
+#include <string>
+#include <vector>
+
 class EffectWarmUp : public Ogre::FrameListener {
 public:
+    // Plans its parts from the course as it stands: built before the first frame.
     EffectWarmUp(Ogre::RenderWindow* window, Ogre::SceneManager* sceneMgr, Ogre::Camera* camera);
 
-    // From the first title frame on the screen: the next part, once per frame; after the
-    // last one it leaves the loop.
+    // Before the first frame draws: the parts that go with it.
+    bool frameStarted(const Ogre::FrameEvent& event) override;
+    // From the first title frame on the screen: the next of the other parts, once per frame;
+    // after the last one it leaves the loop.
     bool frameEnded(const Ogre::FrameEvent& event) override;
 
-    // How many frames the warm-up takes: the course's shares, then one effect each.
-    static int partCount();
+    // The parts: one for each set of materials the course's objects have, and one for each
+    // material of each effect; and how many of them go before the first frame.
+    int partCount() const;
+    int firstFramePartCount() const;
 
 private:
-    void drawUnseen(int part);
-    // The copy of one effect, made on the node.
-    void makeCopy(int effect, Ogre::SceneNode* node);
+    struct Part {
+        // What the part draws with. Without a copy: the course's objects whose materials read
+        // so, in order.
+        std::vector<std::string> materials;
+        // Otherwise the effect whose copy is drawn, and which of its sub-entities alone.
+        int copy = NO_COPY;
+        unsigned subEntity = 0;
+    };
+    static constexpr int NO_COPY = -1;
+
+    void plan(Part part);
+    void planCourse();
+    void planCopies();
+    void drawUnseen(const Part& part);
+    // The copy of one effect, made on the node, showing only the given sub-entity.
+    void makeCopy(int effect, unsigned subEntity, Ogre::SceneNode* node);
 
     Ogre::RenderWindow* window;
     Ogre::SceneManager* sceneMgr;
     Ogre::Camera* camera;
-    int nextPart = 0;
+    std::vector<Part> withFirstFrame;
+    std::vector<Part> afterFrames;
+    bool firstFrameStarted = false;
+    std::size_t nextPart = 0;
 };

@@ -1,6 +1,6 @@
-// The warm-up behind the title: once the first title frame is on the screen it draws every
-// late effect once, one part after each frame, inside the camera's view, without showing that
-// drawing, and leaves nothing behind.
+// The warm-up behind the title: it draws every late effect once, inside the camera's view,
+// without showing that drawing, and leaves nothing behind; one drawing state a part, one part
+// after each title frame shown, and the costliest states before the first one.
 #include "tests/HeadlessEngine.h"
 
 #include "common/MediaNames.h"
@@ -21,15 +21,18 @@
 #include <algorithm>
 #include <set>
 #include <string>
+#include <vector>
 
 namespace {
 // What the warm-up's drawing met: meshes and materials of visible entities in view, and the
 // templates' materials of particle systems in view with particles out.
 struct Drawing {
     int calls = 0;
-    // The most drawings after any one frame, and the most copies any one drawing held.
-    int mostCallsInAFrame = 0;
+    // The drawings in each frame, the most copies any one drawing held, and the most sets of
+    // materials (drawing states) any one drawing held.
+    std::vector<int> callsInFrame;
     std::size_t mostCopies = 0;
+    std::size_t mostStates = 0;
     bool swapped = false;
     // The share of the window the drawing covered, and whether the overlays were on.
     float width = 0, height = 0;
@@ -66,13 +69,13 @@ protected:
         world.window.onUpdate = nullptr;
     }
 
-    // Frames of the render loop, counting the warm-up's drawings after each.
+    // Frames of the render loop, counting the warm-up's drawings in each.
     void frames(int count)
     {
         for (int i = 0; i < count; ++i) {
             const int before = drawing.calls;
             ASSERT_TRUE(world.frame(0.016f));
-            drawing.mostCallsInAFrame = std::max(drawing.mostCallsInAFrame, drawing.calls - before);
+            drawing.callsInFrame.push_back(drawing.calls - before);
         }
     }
 
@@ -92,19 +95,28 @@ protected:
         Ogre::Camera* camera = viewport->getCamera();
         drawing.cameraPlace = camera->getDerivedPosition();
         drawing.cameraDirection = camera->getDerivedDirection();
+        // What each object in view is drawn with: its shown sub-entities' materials.
+        std::set<std::vector<std::string>> states;
         for (const auto& entry : world.sceneMgr()->getMovableObjects("Entity")) {
             auto* entity = static_cast<Ogre::Entity*>(entry.second);
             if (!entity->isVisible() || !camera->isVisible(entity->getWorldBoundingBox(true))) continue;
             drawing.meshes.insert(entity->getMesh()->getName());
-            for (std::size_t i = 0; i < entity->getNumSubEntities(); ++i)
+            std::vector<std::string> state;
+            for (std::size_t i = 0; i < entity->getNumSubEntities(); ++i) {
+                if (!entity->getSubEntity(i)->isVisible()) continue;
                 drawing.materials.insert(entity->getSubEntity(i)->getMaterialName());
+                state.push_back(entity->getSubEntity(i)->getMaterialName());
+            }
+            if (!state.empty()) states.insert(state);
         }
         for (const auto& entry : world.sceneMgr()->getMovableObjects("ParticleSystem")) {
             auto* system = static_cast<Ogre::ParticleSystem*>(entry.second);
             if (!system->isVisible() || system->getNumParticles() == 0) continue;
             if (!camera->isVisible(system->getWorldBoundingBox(true))) continue;
             drawing.particleMaterials.insert(system->getMaterialName());
+            states.insert({system->getMaterialName()});
         }
+        drawing.mostStates = std::max(drawing.mostStates, states.size());
     }
 
     World world;
@@ -113,23 +125,35 @@ protected:
     std::size_t before = 0;
 };
 
-TEST_F(EffectWarmUpTest, WaitsUntilTheFirstFrameIsShown)
+// The states that cost more to build than a title frame takes to draw go before the first frame
+// draws (which then covers their corner); the others wait until it is on the screen.
+TEST_F(EffectWarmUpTest, DrawsTheCostliestStatesBeforeTheFirstFrameAndTheRestOnceItIsShown)
 {
+    ASSERT_GT(warmUp.firstFramePartCount(), 0);
     Ogre::FrameEvent event{0.016f, 0.016f};
     ASSERT_TRUE(Ogre::Root::getSingleton()._fireFrameStarted(event));
-    EXPECT_EQ(drawing.calls, 0);
+    EXPECT_EQ(drawing.calls, warmUp.firstFramePartCount());
+    EXPECT_EQ(drawing.materials.count(media::PORTAL_MATERIAL), 1u);
+    EXPECT_EQ(drawing.materials.count(media::PIG_DARK_MATERIAL), 1u);
     ASSERT_TRUE(Ogre::Root::getSingleton()._fireFrameEnded(event));
-    EXPECT_EQ(drawing.calls, 1);
+    EXPECT_EQ(drawing.calls, warmUp.firstFramePartCount() + 1);
+    ASSERT_TRUE(Ogre::Root::getSingleton()._fireFrameStarted(event));
+    EXPECT_EQ(drawing.calls, warmUp.firstFramePartCount() + 1);
 }
 
-// One part after each frame (a share of the course, or one effect's copy), so that no frame
-// waits for them all; drawn into a corner of the window, and the window given back whole with
-// its overlays.
-TEST_F(EffectWarmUpTest, DrawsOnePartAFrameUnswappedAndLeavesNothingBehind)
+// One part after each frame (the course's objects of one set of materials, or one material of
+// one effect's copy), so that no frame waits for more than one state to be built; drawn into a
+// corner of the window, and the window given back whole with its overlays.
+TEST_F(EffectWarmUpTest, DrawsOneStateAPartOnePartAFrameUnswappedAndLeavesNothingBehind)
 {
-    frames(EffectWarmUp::partCount() + 3);
-    EXPECT_EQ(drawing.calls, EffectWarmUp::partCount());
-    EXPECT_EQ(drawing.mostCallsInAFrame, 1);
+    const int later = warmUp.partCount() - warmUp.firstFramePartCount();
+    frames(later + 3);
+    EXPECT_EQ(drawing.calls, warmUp.partCount());
+    ASSERT_FALSE(drawing.callsInFrame.empty());
+    EXPECT_EQ(drawing.callsInFrame.front(), warmUp.firstFramePartCount() + 1);
+    for (std::size_t frame = 1; frame < drawing.callsInFrame.size(); ++frame)
+        EXPECT_EQ(drawing.callsInFrame[frame], frame < std::size_t(later) ? 1 : 0) << "frame " << frame;
+    EXPECT_EQ(drawing.mostStates, 1u);
     EXPECT_EQ(drawing.mostCopies, 1u);
     EXPECT_FALSE(drawing.swapped) << "the warm-up's drawing reached the screen";
     EXPECT_GT(drawing.movables, before);
@@ -180,7 +204,7 @@ class LateEffectTest : public EffectWarmUpTest, public ::testing::WithParamInter
 
 TEST_P(LateEffectTest, IsDrawnInView)
 {
-    frames(EffectWarmUp::partCount());
+    frames(warmUp.partCount());
     const LateEffect& effect = GetParam();
     if (effect.mesh) {
         EXPECT_EQ(drawing.meshes.count(effect.mesh), 1u);
