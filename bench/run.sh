@@ -309,12 +309,14 @@ END {
     need("title " caches[i] " default"); need("title " caches[i] " single")
     w = title[caches[i] " default"]; k = title[caches[i] " single"]
     ratio = field(k, "work_worst_ratio") + 0
-    judged = caches[i] == "unprepared" ? "stated" : verdict(ratio <= 2) " (work)"
+    wallRatio = field(w, "worst_ratio") + 0
+    judged = caches[i] == "unprepared" ? "stated" : ratio <= 2 && wallRatio <= 2 ? "met" : ratio <= 2 ? "met in work only" : "NOT met"
     printf "%-50s %22s %22s %10s %s\n", "title frames after the first, worst: " cacheLabel[caches[i]], sprintf("%.2fx (%.1f ms)", field(w, "worst_ratio"), field(w, "worst_ms")), sprintf("%.2fx (%.1f ms)", ratio, field(k, "work_worst_ms")), "<= 2x", judged
     printf "  wall / work: first frame %.0f / %.0f ms, median later %.1f / %.1f ms\n", field(w, "first_ms"), field(k, "work_first_ms"), field(w, "median_ms"), field(k, "work_median_ms")
   }
-  printf "  (each of the title'"'"'s first %d frames from the end of the one before, against the median of them;\n", title_frames
-  printf "   judged by the work, which the rest of a busy machine cannot inflate)\n"
+  printf "  (each of the title'"'"'s first %d frames from the moment the one before was shown to its own, against\n", title_frames
+  printf "   the median of them; met when both the wall and the work hold, the work being what the rest of a\n"
+  printf "   busy machine cannot inflate)\n"
   split("turbo_flames pig pickup_fire_ghost_crate portal_fireworks", effects, " ")
   effectLabel["turbo_flames"] = "turbo flames"; effectLabel["pig"] = "the pig"
   effectLabel["pickup_fire_ghost_crate"] = "pickup fire and ghost crate"; effectLabel["portal_fireworks"] = "portal and finale fireworks"
