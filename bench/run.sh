@@ -122,7 +122,19 @@ export MESA_SHADER_CACHE_DIR="$OUT/shader-cache"
 unset MESA_SHADER_CACHE_DISABLE
 prepare_cache() { (cd "$GAME_DIR" && MESA_SHADER_CACHE_DIR="$1" ./korvane --prepare-renderer 3); }
 prepare_cache "$MESA_SHADER_CACHE_DIR"
-echo "load before: $(cut -d' ' -f1-3 /proc/loadavg) on $(nproc) cores" >"$OUT/load.txt"
+# The load average misses what a shared host takes from this machine's cores: how much of its
+# cores it really has is shown by one busy loop alone against one on every core at once.
+busy_loop() { awk 'BEGIN { for (i = 0; i < 2e7; i++) s += i }'; }
+real_cores() {
+  local start alone together loops=()
+  start=$(date +%s%N); busy_loop; alone=$(( $(date +%s%N) - start ))
+  start=$(date +%s%N)
+  for _ in $(seq "$(nproc)"); do busy_loop & loops+=($!); done
+  wait "${loops[@]}"
+  together=$(( $(date +%s%N) - start ))
+  awk -v n="$(nproc)" -v alone="$alone" -v together="$together" 'BEGIN { printf "%.1f", n * alone / together }'
+}
+echo "load before: $(cut -d' ' -f1-3 /proc/loadavg) on $(nproc) cores doing the work of $(real_cores)" >"$OUT/load.txt"
 
 echo "1/5 game logic per frame..." >&2
 "$BUILD/bench/korvane_logicbench" "${LOGIC_ARGS[@]}" \
@@ -178,7 +190,7 @@ echo "4/5 the real game's start-up: $STARTS pairs (warm and empty shader cache) 
 "$BUILD/bench/korvane_startbench" "$COLD_STARTS" "$DIALOG_AT_ONCE_MS" paired >>"$OUT/startup.txt" 2>>"$OUT/scene.err"
 "$BUILD/bench/korvane_startbench" "$COLD_STARTS" "$DIALOG_READ_MS" disabled >>"$OUT/startup.txt" 2>>"$OUT/scene.err"
 echo "5/5 the table..." >&2
-echo "load after: $(cut -d' ' -f1-3 /proc/loadavg)" >>"$OUT/load.txt"
+echo "load after: $(cut -d' ' -f1-3 /proc/loadavg), the cores doing the work of $(real_cores)" >>"$OUT/load.txt"
 # The play frame's instructions as the README records them, for the guard.
 GUARD_REFERENCE=$(grep -m1 "guard's reference" README.md | grep -o '[0-9][0-9.]* M' | head -1 | cut -d' ' -f1 || true)
 

@@ -66,7 +66,8 @@ constexpr const char* PARTICLE_COPIES[] = {media::FIRE_TEMPLATE, media::TRAIL_TE
 constexpr int HULL_COPY = int(std::size(ENTITY_COPIES));
 // The states that take longer to build than a title frame takes to draw (README, Performance):
 // the parts that draw them go before the first title frame.
-constexpr const char* FIRST_FRAME_MATERIALS[] = {media::PORTAL_MATERIAL, media::PIG_DARK_MATERIAL};
+constexpr const char* FIRST_FRAME_MATERIALS[] = {media::PORTAL_MATERIAL, media::PIG_DARK_MATERIAL,
+                                                 media::MARKER_OWN_MATERIAL};
 
 // What an object is drawn with: its sub-entities' materials in order, or its particles'.
 // Objects that read the same are drawn with the same states.

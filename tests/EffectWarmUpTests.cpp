@@ -135,6 +135,7 @@ TEST_F(EffectWarmUpTest, DrawsTheCostliestStatesBeforeTheFirstFrameAndTheRestOnc
     EXPECT_EQ(drawing.calls, warmUp.firstFramePartCount());
     EXPECT_EQ(drawing.materials.count(media::PORTAL_MATERIAL), 1u);
     EXPECT_EQ(drawing.materials.count(media::PIG_DARK_MATERIAL), 1u);
+    EXPECT_EQ(drawing.materials.count(media::MARKER_OWN_MATERIAL), 1u);
     ASSERT_TRUE(Ogre::Root::getSingleton()._fireFrameEnded(event));
     EXPECT_EQ(drawing.calls, warmUp.firstFramePartCount() + 1);
     ASSERT_TRUE(Ogre::Root::getSingleton()._fireFrameStarted(event));
