@@ -2,6 +2,7 @@
 // is, and neither band over the ship, its flames or the path ahead, at every window shape the
 // game may be given, at rest, cruising, at turbo speed and as the pig.
 #include "tests/HeadlessEngine.h"
+#include "tests/ScreenBox.h"
 
 #include "common/Hud.h"
 #include "common/MediaNames.h"
@@ -45,28 +46,6 @@ Ogre::OverlayElement* backingOf(const std::string& text)
 {
     return element(text + media::BACKING_SUFFIX);
 }
-
-// An element's place on the screen, in fractions of the window. Every HUD element is laid out in
-// relative metrics, where a child's place is measured from its parent's; the engine's own derived
-// position needs a viewport, which the in-process engine does not have.
-struct ScreenBox {
-    float left, top, right, bottom;
-
-    static ScreenBox of(Ogre::OverlayElement* e)
-    {
-        float left = 0, top = 0;
-        for (Ogre::OverlayElement* at = e; at; at = at->getParent()) {
-            EXPECT_EQ(at->getMetricsMode(), Ogre::GMM_RELATIVE) << at->getName();
-            left += at->getLeft();
-            top += at->getTop();
-        }
-        return {left, top, left + e->getWidth(), top + e->getHeight()};
-    }
-    bool holds(const Ogre::Vector2& p) const
-    {
-        return p.x > left && p.x < right && p.y > top && p.y < bottom;
-    }
-};
 
 // Enters play through the screens, as a player does.
 void enterPlay(World& world, PFrameListener& listener)

@@ -10,6 +10,7 @@
 // What is on screen is measured here from the elements themselves, as the engine draws them.
 #include "tests/visual/VisualGame.h"
 
+#include "tests/ScreenBox.h"
 #include "tests/window/GameSession.h"
 #include "tests/window/RunFolder.h"
 
@@ -60,47 +61,17 @@ constexpr int SETTLE_TICKS = 3;
 // Times of five digits: the widest a line of the records shows in any real game.
 constexpr unsigned LONG_MISSION_SECONDS = 99999;
 
-struct Box {
-    float left, top, right, bottom;
-    bool overlaps(const Box& o) const { return left < o.right && o.left < right && top < o.bottom && o.top < bottom; }
-    bool inside(const Box& f, float slack = 1e-4f) const
-    {
-        return left >= f.left - slack && right <= f.right + slack && top >= f.top - slack && bottom <= f.bottom + slack;
-    }
-    float gapTo(const Box& o) const
-    {
-        const float across = std::max({0.0f, o.left - right, left - o.right});
-        const float down = std::max({0.0f, o.top - bottom, top - o.bottom});
-        return std::max(across, down);
-    }
-};
-std::ostream& operator<<(std::ostream& out, const Box& b)
-{
-    return out << "[" << b.left << ", " << b.top << " - " << b.right << ", " << b.bottom << "]";
-}
-
 // One thing drawn on the HUD: a plate, a mark (an outline round something) or a text's letters.
 struct Drawn {
     enum Kind { PLATE, MARK, TEXT };
     Ogre::OverlayElement* element;
     Kind kind;
-    Box box;
+    ScreenBox box;
 };
-
-Box placeOf(Ogre::OverlayElement* e)
-{
-    float left = 0, top = 0;
-    for (Ogre::OverlayElement* at = e; at; at = at->getParent()) {
-        EXPECT_EQ(at->getMetricsMode(), Ogre::GMM_RELATIVE) << at->getName();
-        left += at->getLeft();
-        top += at->getTop();
-    }
-    return {left, top, left + e->getWidth(), top + e->getHeight()};
-}
 
 // The letters as the engine sets them: each glyph as wide as its shape at the letter height, a
 // space as wide as the element says, both narrower the wider the window.
-Box lettersOf(Ogre::TextAreaOverlayElement* text, float windowShape)
+ScreenBox lettersOf(Ogre::TextAreaOverlayElement* text, float windowShape)
 {
     const Ogre::FontPtr& font = text->getFont();
     EXPECT_TRUE(font && font->isLoaded()) << text->getName();
@@ -111,7 +82,7 @@ Box lettersOf(Ogre::TextAreaOverlayElement* text, float windowShape)
         width += letter == ' ' ? text->getSpaceWidth() : font->getGlyphAspectRatio(letter) * text->getCharHeight();
     }
     width /= windowShape;
-    const Box place = placeOf(text);
+    const ScreenBox place = ScreenBox::of(text);
     float left = place.left;
     if (text->getAlignment() == Ogre::TextAreaOverlayElement::Center) left -= width / 2;
     if (text->getAlignment() == Ogre::TextAreaOverlayElement::Right) left -= width;
@@ -124,9 +95,9 @@ void collect(Ogre::OverlayElement* e, float windowShape, std::vector<Drawn>& dra
     const std::string type = e->getTypeName();
     if (type == "Panel") {
         auto* panel = static_cast<Ogre::PanelOverlayElement*>(e);
-        if (!panel->isTransparent() && !panel->getMaterialName().empty()) drawn.push_back({e, Drawn::PLATE, placeOf(e)});
+        if (!panel->isTransparent() && !panel->getMaterialName().empty()) drawn.push_back({e, Drawn::PLATE, ScreenBox::of(e)});
     } else if (type == "BorderPanel") {
-        drawn.push_back({e, Drawn::MARK, placeOf(e)});
+        drawn.push_back({e, Drawn::MARK, ScreenBox::of(e)});
     } else if (type == "TextArea") {
         auto* text = static_cast<Ogre::TextAreaOverlayElement*>(e);
         if (!text->getCaption().empty()) drawn.push_back({e, Drawn::TEXT, lettersOf(text, windowShape)});
@@ -161,7 +132,7 @@ bool named(const Drawn& d, const char* name) { return d.element->getName() == na
 void checkLayout(float windowShape)
 {
     const std::vector<Drawn> drawn = whatIsDrawn(windowShape);
-    const Box window{0, 0, 1, 1};
+    const ScreenBox window{0, 0, 1, 1};
     const Drawn* label = nullptr;
     std::vector<const Drawn*> marks;
     for (const Drawn& d : drawn) {
@@ -171,7 +142,7 @@ void checkLayout(float windowShape)
         for (const char* pip : media::COMPASS_PIP_ELEMENTS) {
             if (!named(d, pip)) continue;
             marks.push_back(&d);
-            const Box safe{PIP_MARGIN / windowShape, PIP_MARGIN, 1 - PIP_MARGIN / windowShape, 1 - PIP_MARGIN};
+            const ScreenBox safe{PIP_MARGIN / windowShape, PIP_MARGIN, 1 - PIP_MARGIN / windowShape, 1 - PIP_MARGIN};
             EXPECT_TRUE(d.box.inside(safe)) << pip << " outside the safe margin: " << d.box;
         }
     }
