@@ -7,13 +7,13 @@
 // holds one: the course's objects that share a set of materials, or one material of one
 // effect's copy. A part is drawn into a small corner of the window: the states are the same
 // whatever the size, the pixels far fewer.
-// Most parts come one after each title frame shown, so no frame is longer by more than one
-// state and an Enter waits for one at most; and at the end of a frame, so the time a part takes
-// falls before the next frame's input, like any slow frame, instead of inside a frame that has
-// read its clock and is about to take an Enter (which would shorten Enter's lockout by that
-// time). The few states that take longer to build than a title frame takes to draw would still
-// double the frame they fell after: those are drawn before the first title frame instead, whose
-// own states make it long already, and where no Enter can come yet.
+// The parts come one after each title frame shown, so no frame is longer by more than one state
+// and an Enter waits for one at most; and at the end of a frame, so the time a part takes falls
+// before the next frame's input, like any slow frame, instead of inside a frame that has read
+// its clock and is about to take an Enter (which would shorten Enter's lockout by that time).
+// The title shows no more pictures a second than a display does, so a part mostly fills time
+// the frame would have waited anyway; none goes before the first title frame, which would make
+// every start longer by it.
 #include "flow/EffectWarmUp.h"
 
 #include "common/CheckedMedia.h"
@@ -64,10 +64,6 @@ constexpr const char* PARTICLE_COPIES[] = {media::FIRE_TEMPLATE, media::TRAIL_TE
                                            media::VICTORY_TEMPLATE};
 // The copy of the whole ship whose materials are the see-through ones.
 constexpr int HULL_COPY = int(std::size(ENTITY_COPIES));
-// The states that take longer to build than a title frame takes to draw (README, Performance):
-// the parts that draw them go before the first title frame.
-constexpr const char* FIRST_FRAME_MATERIALS[] = {media::PORTAL_MATERIAL, media::PIG_DARK_MATERIAL,
-                                                 media::MARKER_OWN_MATERIAL};
 
 // What an object is drawn with: its sub-entities' materials in order, or its particles'.
 // Objects that read the same are drawn with the same states.
@@ -83,14 +79,6 @@ Ogre::MeshPtr meshOf(const char* mesh)
 {
     return Ogre::MeshManager::getSingleton().getByName(mesh);
 }
-
-bool drawnWithFirstFrame(const std::vector<std::string>& materials)
-{
-    return std::any_of(materials.begin(), materials.end(), [](const std::string& material) {
-        return std::find(std::begin(FIRST_FRAME_MATERIALS), std::end(FIRST_FRAME_MATERIALS), material) !=
-               std::end(FIRST_FRAME_MATERIALS);
-    });
-}
 }  // namespace
 
 EffectWarmUp::EffectWarmUp(Ogre::RenderWindow* window, Ogre::SceneManager* sceneMgr, Ogre::Camera* camera)
@@ -102,17 +90,7 @@ EffectWarmUp::EffectWarmUp(Ogre::RenderWindow* window, Ogre::SceneManager* scene
 
 int EffectWarmUp::partCount() const
 {
-    return int(withFirstFrame.size() + afterFrames.size());
-}
-
-int EffectWarmUp::firstFramePartCount() const
-{
-    return int(withFirstFrame.size());
-}
-
-void EffectWarmUp::plan(Part part)
-{
-    (drawnWithFirstFrame(part.materials) ? withFirstFrame : afterFrames).push_back(std::move(part));
+    return int(parts.size());
 }
 
 void EffectWarmUp::planCourse()
@@ -125,7 +103,7 @@ void EffectWarmUp::planCourse()
             std::vector<std::string> materials = drawnMaterials(entry.second);
             if (std::find(planned.begin(), planned.end(), materials) != planned.end()) continue;
             planned.push_back(materials);
-            plan({std::move(materials)});
+            parts.push_back({std::move(materials)});
         }
     }
 }
@@ -136,29 +114,19 @@ void EffectWarmUp::planCopies()
         const EntityCopy& entity = ENTITY_COPIES[copy];
         const Ogre::MeshPtr mesh = meshOf(entity.mesh);
         for (unsigned subEntity = 0; subEntity < mesh->getNumSubMeshes(); ++subEntity) {
-            plan({{entity.material ? entity.material : mesh->getSubMesh(subEntity)->getMaterialName()}, copy, subEntity});
+            parts.push_back({{entity.material ? entity.material : mesh->getSubMesh(subEntity)->getMaterialName()}, copy, subEntity});
         }
     }
     const Ogre::MeshPtr ship = meshOf(media::SHIP_MESH);
-    for (unsigned subEntity = 0; subEntity < ship->getNumSubMeshes(); ++subEntity) plan({{}, HULL_COPY, subEntity});
-    for (int particles = 0; particles < int(std::size(PARTICLE_COPIES)); ++particles) plan({{}, HULL_COPY + 1 + particles});
-}
-
-bool EffectWarmUp::frameStarted(const Ogre::FrameEvent&)
-{
-    // Before the first title frame draws, over the corner these parts drew into.
-    if (!firstFrameStarted) {
-        firstFrameStarted = true;
-        for (const Part& part : withFirstFrame) drawUnseen(part);
-    }
-    return true;
+    for (unsigned subEntity = 0; subEntity < ship->getNumSubMeshes(); ++subEntity) parts.push_back({{}, HULL_COPY, subEntity});
+    for (int particles = 0; particles < int(std::size(PARTICLE_COPIES)); ++particles) parts.push_back({{}, HULL_COPY + 1 + particles});
 }
 
 bool EffectWarmUp::frameEnded(const Ogre::FrameEvent&)
 {
     // The engine reports a frame ended after swapping it onto the screen.
-    if (nextPart < afterFrames.size()) drawUnseen(afterFrames[nextPart++]);
-    if (nextPart == afterFrames.size()) Ogre::Root::getSingleton().removeFrameListener(this);
+    if (nextPart < parts.size()) drawUnseen(parts[nextPart++]);
+    if (nextPart == parts.size()) Ogre::Root::getSingleton().removeFrameListener(this);
     return true;
 }
 

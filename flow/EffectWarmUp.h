@@ -3,8 +3,7 @@
 // fireworks), so that the renderer builds their drawing states behind the title instead of in
 // the middle of play. One drawing state after each frame shown (the course's objects of one
 // material as the finale shows them, or one material of one effect), so that no frame waits for
-// more than one state to be built; the few states that cost more than a title frame, before the
-// first one.
+// more than one state to be built.
 #pragma once
 
 #include <OgreFrameListener.h>
@@ -18,16 +17,13 @@ public:
     // Plans its parts from the course as it stands: built before the first frame.
     EffectWarmUp(Ogre::RenderWindow* window, Ogre::SceneManager* sceneMgr, Ogre::Camera* camera);
 
-    // Before the first frame draws: the parts that go with it.
-    bool frameStarted(const Ogre::FrameEvent& event) override;
-    // From the first title frame on the screen: the next of the other parts, once per frame;
-    // after the last one it leaves the loop.
+    // From the first title frame on the screen: the next part, once per frame; after the last
+    // one it leaves the loop.
     bool frameEnded(const Ogre::FrameEvent& event) override;
 
     // The parts: one for each set of materials the course's objects have, and one for each
-    // material of each effect; and how many of them go before the first frame.
+    // material of each effect.
     int partCount() const;
-    int firstFramePartCount() const;
 
 private:
     struct Part {
@@ -40,7 +36,6 @@ private:
     };
     static constexpr int NO_COPY = -1;
 
-    void plan(Part part);
     void planCourse();
     void planCopies();
     void drawUnseen(const Part& part);
@@ -50,8 +45,6 @@ private:
     Ogre::RenderWindow* window;
     Ogre::SceneManager* sceneMgr;
     Ogre::Camera* camera;
-    std::vector<Part> withFirstFrame;
-    std::vector<Part> afterFrames;
-    bool firstFrameStarted = false;
+    std::vector<Part> parts;
     std::size_t nextPart = 0;
 };

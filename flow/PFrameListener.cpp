@@ -184,6 +184,9 @@ bool PFrameListener::frameStarted(const Ogre::FrameEvent& event)
 {
     const float dt = event.timeSinceLastFrame;
     if (devicesClosed) return false;
+    // 0. The still screens wait out the rest of a display's frame, before the input is read so
+    // that what it reads is fresh.
+    if (screen == SCREEN_TITLE || screen == SCREEN_CONTROLS) stillPace.wait(dt);
     // 1. Enter's lockout runs down in every state.
     enterDelay -= dt;
     // 2. Input.

@@ -8,6 +8,7 @@
 #include "flow/HudLayout.h"
 #include "flow/MissionRecords.h"
 #include "flow/SpaceCompass.h"
+#include "flow/StillScreenPace.h"
 #include "flow/StepLine.h"
 #include "flow/FocusAwareKeyboard.h"
 
@@ -110,6 +111,8 @@ public:
     FocusAwareKeyboard keys;
     // Last in every frame: the music, the loops and the cues, and the mute key.
     FrameSounds sounds;
+    // First in every frame on the title and controls screens.
+    StillScreenPace stillPace;
 
 private:
     // The devices the listener opened itself (none when a test lends its own), in the order

@@ -1,6 +1,6 @@
 // The warm-up behind the title: it draws every late effect once, inside the camera's view,
 // without showing that drawing, and leaves nothing behind; one drawing state a part, one part
-// after each title frame shown, and the costliest states before the first one.
+// after each title frame shown, none before the first one.
 #include "tests/HeadlessEngine.h"
 
 #include "common/MediaNames.h"
@@ -125,21 +125,14 @@ protected:
     std::size_t before = 0;
 };
 
-// The states that cost more to build than a title frame takes to draw go before the first frame
-// draws (which then covers their corner); the others wait until it is on the screen.
-TEST_F(EffectWarmUpTest, DrawsTheCostliestStatesBeforeTheFirstFrameAndTheRestOnceItIsShown)
+// Nothing is drawn before the first title frame is on the screen: every start would wait for it.
+TEST_F(EffectWarmUpTest, DrawsNothingBeforeTheFirstFrameIsShown)
 {
-    ASSERT_GT(warmUp.firstFramePartCount(), 0);
     Ogre::FrameEvent event{0.016f, 0.016f};
     ASSERT_TRUE(Ogre::Root::getSingleton()._fireFrameStarted(event));
-    EXPECT_EQ(drawing.calls, warmUp.firstFramePartCount());
-    EXPECT_EQ(drawing.materials.count(media::PORTAL_MATERIAL), 1u);
-    EXPECT_EQ(drawing.materials.count(media::PIG_DARK_MATERIAL), 1u);
-    EXPECT_EQ(drawing.materials.count(media::MARKER_OWN_MATERIAL), 1u);
+    EXPECT_EQ(drawing.calls, 0);
     ASSERT_TRUE(Ogre::Root::getSingleton()._fireFrameEnded(event));
-    EXPECT_EQ(drawing.calls, warmUp.firstFramePartCount() + 1);
-    ASSERT_TRUE(Ogre::Root::getSingleton()._fireFrameStarted(event));
-    EXPECT_EQ(drawing.calls, warmUp.firstFramePartCount() + 1);
+    EXPECT_EQ(drawing.calls, 1);
 }
 
 // One part after each frame (the course's objects of one set of materials, or one material of
@@ -147,13 +140,10 @@ TEST_F(EffectWarmUpTest, DrawsTheCostliestStatesBeforeTheFirstFrameAndTheRestOnc
 // corner of the window, and the window given back whole with its overlays.
 TEST_F(EffectWarmUpTest, DrawsOneStateAPartOnePartAFrameUnswappedAndLeavesNothingBehind)
 {
-    const int later = warmUp.partCount() - warmUp.firstFramePartCount();
-    frames(later + 3);
+    frames(warmUp.partCount() + 3);
     EXPECT_EQ(drawing.calls, warmUp.partCount());
-    ASSERT_FALSE(drawing.callsInFrame.empty());
-    EXPECT_EQ(drawing.callsInFrame.front(), warmUp.firstFramePartCount() + 1);
-    for (std::size_t frame = 1; frame < drawing.callsInFrame.size(); ++frame)
-        EXPECT_EQ(drawing.callsInFrame[frame], frame < std::size_t(later) ? 1 : 0) << "frame " << frame;
+    for (std::size_t frame = 0; frame < drawing.callsInFrame.size(); ++frame)
+        EXPECT_EQ(drawing.callsInFrame[frame], frame < std::size_t(warmUp.partCount()) ? 1 : 0) << "frame " << frame;
     EXPECT_EQ(drawing.mostStates, 1u);
     EXPECT_EQ(drawing.mostCopies, 1u);
     EXPECT_FALSE(drawing.swapped) << "the warm-up's drawing reached the screen";

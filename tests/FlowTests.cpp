@@ -1,5 +1,6 @@
 // The frame listener and the screens: Enter's lockout, Esc in every state, the play clock,
-// the stargate spin, window events, and the screen overlays the listener needs.
+// the stargate spin, window events, the still screens' pace, and the screen overlays the
+// listener needs.
 #include "tests/HeadlessEngine.h"
 #include "tests/MonotonicClock.h"
 
@@ -18,6 +19,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <functional>
 
 namespace {
@@ -139,6 +141,47 @@ TEST(FlowEscTest, EscEndsTheLoopFromEveryScreenAfterTheFrameCompletes)
         const bool turned = !world.sceneMgr()->getSceneNode(scene::STARGATE_NODE)->getOrientation().equals(before, Ogre::Radian(1e-6f));
         EXPECT_EQ(turned, c.screen == SCREEN_PLAY);
     }
+}
+
+// The still screens' wait: a display's frame less what the last frame took after its own wait.
+TEST(StillScreenPaceTest, WaitsWhatIsLeftOfADisplaysFrame)
+{
+    constexpr double FRAME = 1.0 / StillScreenPace::FRAMES_PER_SECOND;
+    struct Case {
+        const char* what;
+        double sinceLastFrame;
+        double lastWait;
+        double wait;
+    };
+    const Case cases[] = {
+        {"a quick frame waits for the rest", 0.005, 0.0, FRAME - 0.005},
+        {"the last wait is not counted as the frame's own time", FRAME, FRAME - 0.004, FRAME - 0.004},
+        {"a frame as long as a display's waits for nothing", FRAME, 0.0, 0.0},
+        {"a slow frame waits for nothing", 0.05, 0.0, 0.0},
+        {"a frame timed shorter than its wait waits for a whole one", 0.002, 0.005, FRAME},
+    };
+    for (const Case& c : cases)
+        EXPECT_NEAR(StillScreenPace::waitSeconds(c.sinceLastFrame, c.lastWait), c.wait, 1e-9) << c.what;
+}
+
+// Frames that come at once are spaced a display's frame apart on the title, while play draws
+// them as they come.
+TEST_F(FlowTest, StillScreensWaitOutADisplaysFrameAndPlayNeverWaits)
+{
+    constexpr double FRAME = 1.0 / StillScreenPace::FRAMES_PER_SECOND;
+    constexpr int FRAMES = 4;
+    const auto start = std::chrono::steady_clock::now();
+    for (int i = 0; i < FRAMES; ++i) ASSERT_TRUE(world.frame(0.0f));
+    const double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    // The first frame has none before it to wait for.
+    EXPECT_GE(took, (FRAMES - 1) * FRAME);
+    EXPECT_GE(listener.stillPace.lastWaitSeconds(), FRAME);
+    // Frames as long as a display's reach play without waiting; in play a wait would be a
+    // whole display's frame again.
+    enterPlay();
+    EXPECT_LT(listener.stillPace.lastWaitSeconds(), FRAME / 2);
+    for (int i = 0; i < FRAMES; ++i) ASSERT_TRUE(world.frame(0.0f));
+    EXPECT_LT(listener.stillPace.lastWaitSeconds(), FRAME / 2);
 }
 
 TEST_F(FlowTest, StargateTurnsOnlyInPlayTenDegreesPerSecondAboutItsZ)
