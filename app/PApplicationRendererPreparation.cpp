@@ -3,6 +3,7 @@
 // helper itself, so the renderer meets every drawing state the game's first minutes need.
 #include "app/PApplication.h"
 
+#include "flow/EffectWarmUp.h"
 #include "flow/PFrameListener.h"
 #include "flow/ScriptedKeyboard.h"
 #include "flow/ScriptedMouse.h"
@@ -28,6 +29,8 @@ void PApplication::prepareRenderer(const std::vector<std::string>& settings)
     ScriptedMouse mouse;
     installFrameListener(&keyboard, &mouse);
     PFrameListener& listener = *frameListener;
+    // Nobody sees these frames: the still screens need not wait for a display.
+    listener.stillPace.stop();
     const auto frames = [&](int count) {
         for (int i = 0; i < count; ++i) root->renderOneFrame();
     };
@@ -41,7 +44,8 @@ void PApplication::prepareRenderer(const std::vector<std::string>& settings)
         press(OIS::KC_RETURN);
     };
 
-    // The title; its first frame is followed by the effects warm-up, as in every start.
+    // The title; its first frame is followed by the effects warm-up, one part a frame, as in
+    // every start.
     frames(VIEW_FRAMES);
     pressEnter();
     frames(VIEW_FRAMES);
@@ -56,6 +60,9 @@ void PApplication::prepareRenderer(const std::vector<std::string>& settings)
     mouse.release(OIS::MB_Left);
     press(OIS::KC_SPACE);
     frames(VIEW_FRAMES);
+    // However many parts the warm-up has, it draws them all.
+    while (!effectWarmUp->finished() && root->renderOneFrame()) {
+    }
 
     // The listener reads the devices to its end: it goes before they do.
     frameListener.reset();

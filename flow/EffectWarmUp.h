@@ -24,6 +24,7 @@ public:
     // The parts: one for each set of materials the course's objects have, and one for each
     // material of each effect.
     int partCount() const;
+    bool finished() const { return nextPart == parts.size(); }
 
 private:
     struct Part {

@@ -6,6 +6,7 @@
 
 void StillScreenPace::wait(double secondsSinceLastFrame)
 {
+    if (stopped) return;
     if (!started) {
         started = true;
         return;

@@ -14,6 +14,8 @@ public:
     // engine measures the time since the last frame from one frame's start to the next, the
     // wait made in that frame included; the first frame has no frame before it to wait for.
     void wait(double secondsSinceLastFrame);
+    // For frames nobody sees (the renderer's preparation): no wait from then on.
+    void stop() { stopped = true; }
 
     // The wait itself: a display's frame less what the last frame took after its own wait.
     static double waitSeconds(double secondsSinceLastFrame, double lastWaitSeconds);
@@ -21,5 +23,6 @@ public:
 
 private:
     bool started = false;
+    bool stopped = false;
     double lastWait = 0.0;
 };

@@ -140,7 +140,10 @@ TEST_F(EffectWarmUpTest, DrawsNothingBeforeTheFirstFrameIsShown)
 // corner of the window, and the window given back whole with its overlays.
 TEST_F(EffectWarmUpTest, DrawsOneStateAPartOnePartAFrameUnswappedAndLeavesNothingBehind)
 {
-    frames(warmUp.partCount() + 3);
+    frames(warmUp.partCount() - 1);
+    EXPECT_FALSE(warmUp.finished());
+    frames(4);
+    EXPECT_TRUE(warmUp.finished());
     EXPECT_EQ(drawing.calls, warmUp.partCount());
     for (std::size_t frame = 0; frame < drawing.callsInFrame.size(); ++frame)
         EXPECT_EQ(drawing.callsInFrame[frame], frame < std::size_t(warmUp.partCount()) ? 1 : 0) << "frame " << frame;
