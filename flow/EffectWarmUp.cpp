@@ -26,7 +26,6 @@
 #include <OgreEntity.h>
 #include <OgreMesh.h>
 #include <OgreMeshManager.h>
-#include <OgreSubMesh.h>
 #include <OgreParticle.h>
 #include <OgreParticleSystem.h>
 #include <OgreRenderWindow.h>
@@ -110,23 +109,20 @@ void EffectWarmUp::planCourse()
 
 void EffectWarmUp::planCopies()
 {
-    for (int copy = 0; copy < HULL_COPY; ++copy) {
-        const EntityCopy& entity = ENTITY_COPIES[copy];
-        const Ogre::MeshPtr mesh = meshOf(entity.mesh);
-        for (unsigned subEntity = 0; subEntity < mesh->getNumSubMeshes(); ++subEntity) {
-            parts.push_back({{entity.material ? entity.material : mesh->getSubMesh(subEntity)->getMaterialName()}, copy, subEntity});
-        }
+    // The entities' copies and the see-through hull, one sub-entity a part; the particle effects
+    // whole.
+    for (int copy = 0; copy <= HULL_COPY; ++copy) {
+        const Ogre::MeshPtr mesh = meshOf(copy < HULL_COPY ? ENTITY_COPIES[copy].mesh : media::SHIP_MESH);
+        for (unsigned subEntity = 0; subEntity < mesh->getNumSubMeshes(); ++subEntity) parts.push_back({{}, copy, subEntity});
     }
-    const Ogre::MeshPtr ship = meshOf(media::SHIP_MESH);
-    for (unsigned subEntity = 0; subEntity < ship->getNumSubMeshes(); ++subEntity) parts.push_back({{}, HULL_COPY, subEntity});
     for (int particles = 0; particles < int(std::size(PARTICLE_COPIES)); ++particles) parts.push_back({{}, HULL_COPY + 1 + particles});
 }
 
 bool EffectWarmUp::frameEnded(const Ogre::FrameEvent&)
 {
     // The engine reports a frame ended after swapping it onto the screen.
-    if (nextPart < parts.size()) drawUnseen(parts[nextPart++]);
-    if (nextPart == parts.size()) Ogre::Root::getSingleton().removeFrameListener(this);
+    if (!finished()) drawUnseen(parts[nextPart++]);
+    if (finished()) Ogre::Root::getSingleton().removeFrameListener(this);
     return true;
 }
 

@@ -28,8 +28,7 @@ public:
 
 private:
     struct Part {
-        // What the part draws with. Without a copy: the course's objects whose materials read
-        // so, in order.
+        // Without a copy: the course's objects whose materials read so, in order.
         std::vector<std::string> materials;
         // Otherwise the effect whose copy is drawn, and which of its sub-entities alone.
         int copy = NO_COPY;
