@@ -10,7 +10,7 @@
 // It draws in PREPARATION_PASSES fresh processes one after the other (the same process,
 // started anew): the renderer files some programs it read back from its cache under other
 // names than those it compiled them under, so only a later start finds every name it asks
-// for; the README says how many starts that takes.
+// for; docs/performance.md says how many starts that takes.
 #pragma once
 
 #include <OgreConfigOptionMap.h>

@@ -8,7 +8,7 @@
 #      each comparison inside one process in blocks that take turns; what each part costs
 #   3. the instructions of a frame under callgrind (single-threaded renderer): play at rest and
 #      cruising, the sky only, the textured quad; the play frame guarded against the figure the
-#      README records ("guard's reference")
+#      docs/performance.md records ("guard's reference")
 #   4. the first use of every late effect, frame by frame, and the title's first frames
 #   5. the real executable's start-up: the dialog's Accept clicked, the first title frame seen,
 #      with a warm shader cache and an empty one paired
@@ -191,8 +191,8 @@ echo "4/5 the real game's start-up: $STARTS pairs (warm and empty shader cache) 
 "$BUILD/bench/korvane_startbench" "$COLD_STARTS" "$DIALOG_READ_MS" disabled >>"$OUT/startup.txt" 2>>"$OUT/scene.err"
 echo "5/5 the table..." >&2
 echo "load after: $(cut -d' ' -f1-3 /proc/loadavg), the cores doing the work of $(real_cores)" >>"$OUT/load.txt"
-# The play frame's instructions as the README records them, for the guard.
-GUARD_REFERENCE=$(grep -m1 "guard's reference" README.md | grep -o '[0-9][0-9.]* M' | head -1 | cut -d' ' -f1 || true)
+# The play frame's instructions as docs/performance.md records them, for the guard.
+GUARD_REFERENCE=$(grep -m1 "guard's reference" docs/performance.md | grep -o '[0-9][0-9.]* M' | head -1 | cut -d' ' -f1 || true)
 
 # ---------------------------------------------------------------- the table
 if ! awk -v rounds="$ROUNDS" -v block="$BLOCK" -v quick="$QUICK" -v reference="$GUARD_REFERENCE" \
@@ -283,9 +283,9 @@ END {
   printf "%-50s %22s %22s %10s %s\n", "play against the sky only at rest, instructions", sprintf("%.3fx", playSky), sprintf("cruising %.3fx", counted["rest_sky"] ? counted["cruise_play"] / counted["rest_sky"] : 0), "<= 1.6x", verdict(playSky <= 1.6)
   printf "%-50s %22s %22s %10s %s\n", "the sky against a textured quad, instructions", sprintf("%.3fx", skyQuad), "", "<= 1.3x", verdict(skyQuad <= 1.3)
   limit = reference * 1.02
-  guard = reference == "" ? "no reference in the README" : (quick ? "shown (quick run: not judged)" : verdict(counted["rest_play"] / 1e6 <= limit))
+  guard = reference == "" ? "no reference in docs/performance.md" : (quick ? "shown (quick run: not judged)" : verdict(counted["rest_play"] / 1e6 <= limit))
   if (!quick && reference != "" && counted["rest_play"] / 1e6 > limit) guardFailed = 1
-  printf "%-50s %22s %22s %10s %s\n", "play frame at rest against the README'"'"'s figure", sprintf("%.2f M", counted["rest_play"] / 1e6), sprintf("README %s M", reference), "<= +2%", guard
+  printf "%-50s %22s %22s %10s %s\n", "play frame at rest against the recorded figure", sprintf("%.2f M", counted["rest_play"] / 1e6), sprintf("recorded %s M", reference), "<= +2%", guard
   # Wall and work: shown beside the instructions; judged where they hold still.
   split("play/sky rest play against the sky only at rest|play/sky cruise the same cruising|sky/quad rest the sky against a textured quad", shownRatios, "|")
   for (i = 1; i <= 3; i++) {
@@ -361,7 +361,7 @@ END {
     printf "%-12s %20s %20s\n", parts[i], spreadOf("rest", "default", "part", parts[i], "wall_ms"), spreadOf("rest", "single", "part", parts[i], "work_ms")
   }
   if (missing != "") { printf "\nMISSING rows:%s\n", missing; exit 1 }
-  if (guardFailed) { printf "\nThe play frame grew by more than 2%% over the README'"'"'s figure.\n"; exit 3 }
+  if (guardFailed) { printf "\nThe play frame grew by more than 2%% over the recorded figure.\n"; exit 3 }
 }' "$OUT/logic.csv" "$OUT/scene.txt" "$OUT/title.txt" "$OUT/instructions.txt" "$OUT/startup.txt" "$OUT/load.txt"; then
   echo "bench/run.sh: some figures are missing; the benchmarks said:" >&2
   cat "$OUT/scene.err" "$OUT/logic.txt" >&2

@@ -49,7 +49,7 @@ constexpr float PORTAL_RADIUS_UNITS = 1.10f;
 // Backdrop: fine enough that Gouraud shading between vertices carries the nebula's clouds (a cell
 // is 7.5 degrees of sky). Every triangle costs the software renderer set-up work and shades the
 // pixel blocks along its edges twice, so finer faces make every frame dearer for clouds and stars
-// no eye could tell from these (the README's performance section has the figures).
+// no eye could tell from these (docs/performance.md has the figures).
 constexpr int BACKDROP_SEGMENTS_PER_FACE = 12;
 constexpr int NEBULA_FILTER_TAPS = 5;  // per axis, over one cell around each vertex
 // Fighter, world units.

@@ -1,4 +1,4 @@
-// The README's picture of the sound: a short scripted journey played in-process through the
+// docs/playing.md's picture of the sound: a short scripted journey played in-process through the
 // loopback ear (title, Enter twice, thrust, a mode switch, a pickup, a delivery, a malus, the
 // finale), its whole mix written as a WAV file and each event's time written to standard error
 // as "mark <seconds> <label>" for tools/sound-picture.sh to draw (standard output carries the
