@@ -5,6 +5,7 @@
 #include "ship/FrameFacts.h"
 #include "ship/SceneObject.h"
 #include "ship/ShipTuning.h"
+#include "ship/WorldWrap.h"
 
 #include <OISMouse.h>
 #include <OgrePrerequisites.h>
@@ -162,6 +163,7 @@ public:
 
 private:
     FrameFacts frameFacts;
+    ship::WorldWrap worldWrap;
     // The nose ray's open markers, and whether they were met in this frame.
     std::vector<MarkerSighting> sightings;
     bool sightingsCurrent;

@@ -77,17 +77,8 @@ void Navicella::showMissionBanner()
 
 void Navicella::wrapAroundWorld()
 {
-    // Strict tests in this order; a NaN coordinate passes none and is left alone.
     Ogre::Vector3 p = shipNode->getPosition();
-    if (p.x > WORLD_HALF_SIZE || p.x < -WORLD_HALF_SIZE) {
-        p.x = -p.x;
-    } else if (p.y > WORLD_HALF_SIZE || p.y < -WORLD_HALF_SIZE) {
-        p.y = -p.y;
-    } else if (p.z > WORLD_HALF_SIZE || p.z < -WORLD_HALF_SIZE) {
-        p.z = -p.z;
-    } else {
-        return;
-    }
+    if (!worldWrap.apply(p)) return;
     shipNode->setPosition(p.x, p.y, p.z);
     frameFacts.happened.wrapped = true;
 }

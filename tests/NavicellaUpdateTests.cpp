@@ -90,8 +90,8 @@ INSTANTIATE_TEST_SUITE_P(
     Bounds, WrapTest,
     ::testing::Values(
         WrapCase{"OnTheFaceStays", {11000, -11000, 11000}, {{11000, -11000, 11000}}},
-        // Still outside the opposite face by the same overshoot: mirrored back next frame.
-        WrapCase{"BeyondXUnmoved", {11000.5f, 3, 4}, {{-11000.5f, 3, 4}, {11000.5f, 3, 4}}},
+        // Put beyond the opposite face by the wrap and not moving: it stays where it arrived.
+        WrapCase{"BeyondXUnmoved", {11000.5f, 3, 4}, {{-11000.5f, 3, 4}, {-11000.5f, 3, 4}}},
         WrapCase{"BeyondMinusX", {-11001, 3, 4}, {{11001, 3, 4}}},
         WrapCase{"BeyondY", {3, 11001, 4}, {{3, -11001, 4}}},
         WrapCase{"BeyondMinusZ", {3, 4, -11001}, {{3, 4, 11001}}},
@@ -111,6 +111,121 @@ TEST_F(ShipTest, BeyondXAndYAtOnceWrapsXNowAndYInTheNextFrame)
     step();
     EXPECT_TRUE(ship.shipNode->getPosition().positionEquals({-10981, -11002, 0}, 1e-2f))
         << ship.shipNode->getPosition();
+}
+
+// ---- Crossing a face: one wrap, whatever the frames' lengths ----
+
+// The ship's nose along +X, -X, +Y, -Y, +Z or -Z (with +Z the nose at rest).
+Ogre::Quaternion noseAlong(int axis, float sign)
+{
+    const Ogre::Vector3 nose = sign * (axis == 0 ? Ogre::Vector3::UNIT_X
+                                       : axis == 1 ? Ogre::Vector3::UNIT_Y : Ogre::Vector3::UNIT_Z);
+    return Ogre::Vector3::UNIT_Z.getRotationTo(nose, Ogre::Vector3::UNIT_X);
+}
+
+struct CrossingCase {
+    const char* name;
+    int axis;
+    float sign;
+    float crossingFrame;  // seconds: how far beyond the face the one frame takes the ship
+    float steadyFrame;    // seconds: each frame after it
+};
+void PrintTo(const CrossingCase& c, std::ostream* os) { *os << c.name; }
+
+class CrossingTest : public ShipTest, public ::testing::WithParamInterface<CrossingCase> {
+public:
+    static constexpr float SPEED = 1200;
+    static constexpr float FACE = 11000;
+    static constexpr int STEADY_FRAMES = 119;
+
+    float along(int axis) const { return ship.shipNode->getPosition()[axis]; }
+    bool inside() const
+    {
+        const Ogre::Vector3 p = ship.shipNode->getPosition();
+        return std::abs(p.x) <= FACE && std::abs(p.y) <= FACE && std::abs(p.z) <= FACE;
+    }
+};
+
+TEST_P(CrossingTest, WrapsOnceAndComesInThroughTheOppositeFace)
+{
+    const CrossingCase& c = GetParam();
+    // Coasting at full speed (Navigator has no drag), from on the face to beyond it in one frame.
+    ship.shipNode->setOrientation(noseAlong(c.axis, c.sign));
+    Ogre::Vector3 start(3, 4, 5);
+    start[c.axis] = c.sign * FACE;
+    ship.shipNode->setPosition(start);
+    ship.speed = static_cast<int>(SPEED);
+    step(c.crossingFrame);
+    const float overshoot = c.sign * along(c.axis) - FACE;
+    ASSERT_NEAR(overshoot, SPEED * c.crossingFrame, 0.05f);
+
+    const float steadyMove = SPEED * c.steadyFrame;
+    const int framesToComeIn = static_cast<int>(std::ceil(overshoot / steadyMove - 1e-4f)) + 1;
+    int wraps = 0;
+    for (int frame = 1; frame <= STEADY_FRAMES; ++frame) {
+        step(c.steadyFrame);
+        if (ship.facts().happened.wrapped) {
+            ++wraps;
+            // The mirrored point: the same distance beyond the opposite face, the others untouched.
+            Ogre::Vector3 mirrored = start;
+            mirrored[c.axis] = -c.sign * (FACE + overshoot);
+            EXPECT_TRUE(ship.sphereQuery->getSphere().getCenter().positionEquals(mirrored, 0.05f))
+                << "frame " << frame << ": " << ship.sphereQuery->getSphere().getCenter();
+            EXPECT_EQ(frame, 1);
+        }
+        if (frame >= framesToComeIn) {
+            EXPECT_TRUE(inside()) << "frame " << frame << ": " << along(c.axis);
+        }
+    }
+    EXPECT_EQ(wraps, 1);
+    // Orientation and speed are the wrap's to keep.
+    EXPECT_EQ(ship.speed, static_cast<int>(SPEED));
+    EXPECT_TRUE(sameOrientation(ship.shipNode->getOrientation(), noseAlong(c.axis, c.sign)));
+}
+
+constexpr float HITCH = 0.05f;
+constexpr float SIXTIETH = 1.0f / 60;
+
+INSTANTIATE_TEST_SUITE_P(
+    Overshoots, CrossingTest,
+    ::testing::Values(
+        // One long frame at the crossing, then a display's steady frames.
+        CrossingCase{"HitchThenSteadyPlusZ", 2, 1, HITCH, SIXTIETH},
+        CrossingCase{"SmallerMovePlusX", 0, 1, HITCH, SIXTIETH},
+        CrossingCase{"SmallerMoveMinusX", 0, -1, HITCH, SIXTIETH},
+        CrossingCase{"SmallerMovePlusY", 1, 1, HITCH, SIXTIETH},
+        CrossingCase{"SmallerMoveMinusY", 1, -1, HITCH, SIXTIETH},
+        CrossingCase{"SmallerMoveMinusZ", 2, -1, HITCH, SIXTIETH},
+        CrossingCase{"EqualMovePlusX", 0, 1, SIXTIETH, SIXTIETH},
+        CrossingCase{"EqualMoveMinusY", 1, -1, SIXTIETH, SIXTIETH},
+        CrossingCase{"EqualMovePlusZ", 2, 1, SIXTIETH, SIXTIETH},
+        CrossingCase{"LargerMoveMinusX", 0, -1, SIXTIETH, HITCH},
+        CrossingCase{"LargerMovePlusY", 1, 1, SIXTIETH, HITCH},
+        CrossingCase{"LargerMoveMinusZ", 2, -1, SIXTIETH, HITCH}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(ShipTest, ShipTurningRoundOutsideLeavesAgainThroughTheFaceItIsBeyond)
+{
+    // Out through +X in one long frame, mirrored beyond -X, then turned round while still out.
+    ship.shipNode->setOrientation(noseAlong(0, 1));
+    ship.shipNode->setPosition(11000, 0, 0);
+    ship.speed = 1200;
+    step(HITCH);
+    step(SIXTIETH);
+    ASSERT_TRUE(ship.facts().happened.wrapped);
+    EXPECT_NEAR(ship.shipNode->getPosition().x, -11040, 0.05f);
+    ship.shipNode->setOrientation(noseAlong(0, -1));
+    // Leaving through -X once its move says so: back beyond +X, where it now heads in, and in it
+    // comes.
+    int wraps = 0;
+    for (int frame = 0; frame < 60; ++frame) {
+        step(SIXTIETH);
+        if (!ship.facts().happened.wrapped) continue;
+        ++wraps;
+        EXPECT_NEAR(ship.sphereQuery->getSphere().getCenter().x, 11060, 0.05f);
+    }
+    EXPECT_EQ(wraps, 1);
+    EXPECT_NEAR(ship.shipNode->getPosition().x, 11040 - 58 * 20, 0.5f);
 }
 
 TEST_F(ShipTest, PickupSphereFollowsTheFlyingShipInNavigatorMode)
