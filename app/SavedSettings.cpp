@@ -1,33 +1,28 @@
-// Keeping and replacing ogre.cfg through the shared keep-aside and safe write.
+// Keeping and replacing ogre.cfg through the player's files' one keep-aside policy.
 #include "app/SavedSettings.h"
 
 #include "app/SettingsRules.h"
-#include "common/KeepAside.h"
-#include "common/SafeFileWrite.h"
-
-SavedSettings::SavedSettings(std::string path) : filePath(std::move(path)) {}
+SavedSettings::SavedSettings(std::string path) : file(std::move(path)) {}
 
 void SavedSettings::keepRefused(const std::string& reason)
 {
-    const KeptAside kept = keepAside(filePath);
+    const KeptAside kept = file.refuse();
     if (kept.kept) {
-        logSetting(filePath + " refused (" + reason + "): kept as " + kept.path + ".");
+        logSetting(path() + " refused (" + reason + "): kept as " + kept.path + ".");
         return;
     }
-    mayReplace = false;
-    logSetting(filePath + " refused (" + reason + ") and could not be kept as " + filePath + REFUSED_FILE_SUFFIX + " (" +
+    logSetting(path() + " refused (" + reason + ") and could not be kept as " + path() + REFUSED_FILE_SUFFIX + " (" +
                kept.reason + "): it is left as it is and not written over.");
 }
 
 bool SavedSettings::replace(const std::string& text)
 {
-    if (!mayReplace) {
-        logSetting(filePath + " not saved: the refused one could not be kept aside; the settings chosen hold "
-                              "for this game only.");
+    if (!file.mayReplace()) {
+        logSetting(path() + " not saved: the refused one could not be kept aside; the settings chosen hold "
+                            "for this game only.");
         return false;
     }
-    SafeFileWrite write(filePath);
-    if (write.write(text)) return true;
-    logSetting(filePath + " not saved (" + write.reason() + "): the settings chosen hold for this game only.");
+    if (file.replace(text)) return true;
+    logSetting(path() + " not saved (" + file.reason() + "): the settings chosen hold for this game only.");
     return false;
 }

@@ -3,13 +3,15 @@
 // aside: the player's own bytes always exist somewhere.
 #pragma once
 
+#include "common/GuardedFile.h"
+
 #include <string>
 
 class SavedSettings {
 public:
     explicit SavedSettings(std::string path);
 
-    const std::string& path() const { return filePath; }
+    const std::string& path() const { return file.path(); }
 
     // Moves the file aside (as <path>.bad, or under a free name beside it), with one Ogre.log
     // line that gives the reason it was refused and where it went. If it cannot be moved, it
@@ -21,6 +23,5 @@ public:
     bool replace(const std::string& text);
 
 private:
-    std::string filePath;
-    bool mayReplace = true;
+    GuardedFile file;
 };

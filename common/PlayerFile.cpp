@@ -2,8 +2,6 @@
 // understand, so every line is checked here), keeping a damaged one aside, and writing it.
 #include "common/PlayerFile.h"
 
-#include "common/KeepAside.h"
-#include "common/SafeFileWrite.h"
 
 #include <OgreLogManager.h>
 
@@ -148,7 +146,7 @@ std::string readFile(const std::string& path, std::string& text)
 }
 }  // namespace
 
-PlayerFile::PlayerFile(std::string path) : filePath(std::move(path))
+PlayerFile::PlayerFile(std::string path) : file(std::move(path))
 {
 }
 
@@ -165,14 +163,14 @@ std::string PlayerFile::today()
 void PlayerFile::load()
 {
     current = PlayerValues();
-    mayWrite = true;
+    file = GuardedFile(file.path());
     struct stat status {};
-    if (::lstat(filePath.c_str(), &status) != 0 && errno == ENOENT) {
-        logPlayerFile(filePath + " not found: no record yet.");
+    if (::lstat(file.path().c_str(), &status) != 0 && errno == ENOENT) {
+        logPlayerFile(file.path() + " not found: no record yet.");
         return;
     }
     std::string text;
-    std::string problem = readFile(filePath, text);
+    std::string problem = readFile(file.path(), text);
     PlayerValues read;
     if (problem.empty()) problem = problemWith(text, read);
     if (!problem.empty()) {
@@ -180,7 +178,7 @@ void PlayerFile::load()
         return;
     }
     current = read;
-    logPlayerFile(filePath + " read.");
+    logPlayerFile(file.path() + " read.");
 }
 
 std::string PlayerFile::problemWith(const std::string& text, PlayerValues& into)
@@ -214,13 +212,12 @@ std::string PlayerFile::problemWith(const std::string& text, PlayerValues& into)
 
 void PlayerFile::refuse(const std::string& reason)
 {
-    const KeptAside kept = keepAside(filePath);
+    const KeptAside kept = file.refuse();
     if (kept.kept) {
-        logPlayerFile(filePath + " refused (" + reason + "): kept as " + kept.path + "; no record.");
+        logPlayerFile(file.path() + " refused (" + reason + "): kept as " + kept.path + "; no record.");
         return;
     }
-    mayWrite = false;
-    logPlayerFile(filePath + " refused (" + reason + ") and could not be kept as " + filePath + REFUSED_SUFFIX +
+    logPlayerFile(file.path() + " refused (" + reason + ") and could not be kept as " + file.path() + REFUSED_SUFFIX +
                   " (" + kept.reason + "): it is left as it is and not written over; no record.");
 }
 
@@ -242,16 +239,15 @@ std::string PlayerFile::textOf(const PlayerValues& values)
 
 bool PlayerFile::save()
 {
-    if (!mayWrite) {
-        logPlayerFile(filePath + " not written: the damaged one could not be kept aside.");
+    if (!file.mayReplace()) {
+        logPlayerFile(file.path() + " not written: the damaged one could not be kept aside.");
         return false;
     }
-    SafeFileWrite write(filePath);
-    if (!write.write(textOf(current))) {
-        logPlayerFile(filePath + " not written (" + write.reason() + "); the old file is kept.");
+    if (!file.replace(textOf(current))) {
+        logPlayerFile(file.path() + " not written (" + file.reason() + "); the old file is kept.");
         return false;
     }
-    logPlayerFile(filePath + " written.");
+    logPlayerFile(file.path() + " written.");
     return true;
 }
 

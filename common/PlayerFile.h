@@ -4,6 +4,7 @@
 // kept beside as <name>.bad, one Ogre.log line says so, and the game goes on with defaults.
 #pragma once
 
+#include "common/GuardedFile.h"
 #include "common/KeepAside.h"
 
 #include <optional>
@@ -55,7 +56,7 @@ public:
     bool keepMuted(bool muted);
 
     const PlayerValues& values() const { return current; }
-    const std::string& path() const { return filePath; }
+    const std::string& path() const { return file.path(); }
     // Today's local date as the file writes it.
     static std::string today();
 
@@ -65,8 +66,6 @@ private:
     static std::string textOf(const PlayerValues& values);
     void refuse(const std::string& reason);
 
-    std::string filePath;
+    GuardedFile file;
     PlayerValues current;
-    // False while a damaged file could not be moved aside: writing over it would lose it.
-    bool mayWrite = true;
 };

@@ -1,11 +1,12 @@
-// The write-then-rename sequence with every system call checked; a failure undoes the
-// temporary file and reports the step and the system's own words for the error.
+// The write-then-rename sequence under the folder's lock, with every system call checked; a
+// failure undoes the temporary file and reports the step and the system's own words for it.
 #include "common/SafeFileWrite.h"
 
 #include <cerrno>
 #include <cstring>
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -37,6 +38,41 @@ bool writeAll(int descriptor, const std::string& contents)
     }
     return true;
 }
+
+// The folder, open and locked for this write: the lock is the folder's own (flock), so it is
+// taken by every writer of any file in it and let go when the descriptor closes, a killed
+// writer's too. Not locked when the folder cannot be opened or its file system locks no
+// folders: the write then goes on under a temporary name of its own.
+class FolderLock {
+public:
+    explicit FolderLock(const std::string& folder)
+        : descriptor(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC))
+    {
+        if (descriptor < 0) return;
+        int result;
+        do result = ::flock(descriptor, LOCK_EX);
+        while (result != 0 && errno == EINTR);
+        held = result == 0;
+    }
+    ~FolderLock()
+    {
+        if (descriptor >= 0) ::close(descriptor);
+    }
+    FolderLock(const FolderLock&) = delete;
+    FolderLock& operator=(const FolderLock&) = delete;
+
+    bool locked() const { return held; }
+    // The rename itself lasts once the folder is flushed; the file is whole either way, so a
+    // folder that cannot be opened or flushed does not undo the write.
+    void flush() const
+    {
+        if (descriptor >= 0) ::fsync(descriptor);
+    }
+
+private:
+    int descriptor;
+    bool held = false;
+};
 }  // namespace
 
 SafeFileWrite::SafeFileWrite(std::string path)
@@ -54,8 +90,12 @@ bool SafeFileWrite::fail(const std::string& step)
 bool SafeFileWrite::write(const std::string& contents)
 {
     failure.clear();
-    // Whatever holds the temporary name (what a killed write left, a link to another file) is
-    // taken away, never written through: the new contents always go to a file of their own.
+    const FolderLock folder(folderOf(target));
+    temporary = target + TEMPORARY_SUFFIX;
+    if (!folder.locked()) temporary += "." + std::to_string(::gettid());
+    // Whatever holds the temporary name is no live writer's (under the lock nobody else writes;
+    // a name of this thread's own is no other thread's), but what a killed write left or a
+    // link to another file: it is taken away, never written through.
     ::unlink(temporary.c_str());
     const int descriptor =
         ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, NEW_FILE_MODE);
@@ -73,12 +113,6 @@ bool SafeFileWrite::write(const std::string& contents)
         ::unlink(temporary.c_str());
         return false;
     }
-    // The rename itself lasts once the folder is flushed; the file is whole either way, so a
-    // folder that cannot be opened or flushed does not undo the write.
-    const int folder = ::open(folderOf(target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (folder >= 0) {
-        ::fsync(folder);
-        ::close(folder);
-    }
+    folder.flush();
     return true;
 }
