@@ -10,6 +10,9 @@
 
 #include <dlfcn.h>
 
+#include <cstdio>
+#include <cstdlib>
+
 namespace {
 
 Atom closeRequestAtom = None;
@@ -26,13 +29,23 @@ void closeAsCancel(Widget shell, XtPointer, XEvent* event, Boolean*)
 }  // namespace
 
 // Takes the place of the toolkit's function for the whole program (the executable's symbols
-// come first), and calls the toolkit's own.
+// come first: the link names it among them), and calls the toolkit's own. The toolkit has no
+// hook of its own for this: its per-display hooks exist only on the dialog's connection, which
+// the engine opens and keeps to itself. Nothing changes but for a top-level shell as it is
+// first realised; the dialog is the program's one Xt client.
 extern "C" void XtRealizeWidget(Widget widget)
 {
     using Realize = void (*)(Widget);
     static const auto realize = reinterpret_cast<Realize>(dlsym(RTLD_NEXT, "XtRealizeWidget"));
+    if (!realize) {
+        // Only a caller that found the toolkit comes here, so the toolkit is loaded: unreachable
+        // but by a broken installation, and then nothing could draw the dialog.
+        std::fputs("XtRealizeWidget: the X toolkit's own cannot be found.\n", stderr);
+        std::abort();
+    }
+    const bool wasRealized = XtIsRealized(widget);
     realize(widget);
-    if (XtParent(widget) || !XtIsRealized(widget)) return;  // only top-level shells
+    if (wasRealized || XtParent(widget) || !XtIsTopLevelShell(widget) || !XtIsRealized(widget)) return;
     Display* display = XtDisplay(widget);
     closeRequestAtom = XInternAtom(display, CLOSE_REQUEST_ATOM, False);
     XSetWMProtocols(display, XtWindow(widget), &closeRequestAtom, 1);

@@ -1,23 +1,15 @@
 // Short Xlib conversations on private connections, made before the engine's own.
 #include "app/WindowSystem.h"
 
+#include "app/DrawableSizeLimit.h"
+
 #include <OgreException.h>
+#include <OgreLogManager.h>
 #include <OgreRenderWindow.h>
 
 #include <X11/Xlib.h>
 
-#include <dlfcn.h>
-
-#include <algorithm>
-#include <atomic>
-
 namespace {
-
-// The one window whose size the renderer hears limited, and the limit; none until the game's
-// window is made. Set once, read by the renderer's own calls.
-std::atomic<Window> limitedDrawable{0};
-std::atomic<int> drawableWidthLimit{0};
-std::atomic<int> drawableHeightLimit{0};
 
 // The engine's own connection and its window's id.
 struct EngineWindow {
@@ -83,26 +75,11 @@ void resizeWindowNow(Ogre::RenderWindow& window, ScreenSize size)
 
 void limitDrawableSize(Ogre::RenderWindow& window, ScreenSize limit)
 {
-    drawableWidthLimit = limit.width;
-    drawableHeightLimit = limit.height;
-    limitedDrawable = engineWindow(window).id;
-}
-
-// Takes the place of Xlib's function for the whole program (the executable exports it, so the
-// renderer's own calls come here too), and calls Xlib's own. The software renderer sizes its
-// buffers by the answer.
-extern "C" Status XGetGeometry(Display* display, Drawable drawable, Window* root, int* x, int* y,
-                               unsigned int* width, unsigned int* height, unsigned int* border,
-                               unsigned int* depth)
-{
-    using GetGeometry = Status (*)(Display*, Drawable, Window*, int*, int*, unsigned int*, unsigned int*,
-                                   unsigned int*, unsigned int*);
-    static const auto getGeometry = reinterpret_cast<GetGeometry>(dlsym(RTLD_NEXT, "XGetGeometry"));
-    const Status status = getGeometry(display, drawable, root, x, y, width, height, border, depth);
-    const Window limited = limitedDrawable;
-    if (status && limited && drawable == limited) {
-        *width = std::min(*width, unsigned(drawableWidthLimit.load()));
-        *height = std::min(*height, unsigned(drawableHeightLimit.load()));
-    }
-    return status;
+    const EngineWindow x = engineWindow(window);
+    if (!x.display) return;
+    const std::string missing = limitDrawableSize(x.display, x.id, {limit.width, limit.height});
+    if (!missing.empty())
+        Ogre::LogManager::getSingleton().logMessage("Window: " + missing +
+                                                    " cannot be found; the renderer may see the window "
+                                                    "larger than the screen until it is put back.");
 }

@@ -27,8 +27,8 @@ ScreenSize currentWindowSize(Ogre::RenderWindow& window);
 // Asks the X server to give the engine's window this size, and returns once it has.
 void resizeWindowNow(Ogre::RenderWindow& window, ScreenSize size);
 
-// From now on the renderer is never told the engine's window is larger than this: it asks the
-// X server for its drawable's size whenever it sets a viewport, which may come at any moment
-// of a frame, and another client may have resized the window just before. What it is told
-// stays within what it can make; the window itself is put back by WindowSizeGuard.
+// From now on the renderer is never told the engine's window is larger than this
+// (DrawableSizeLimit.h): another client may resize the window at any moment of a frame, and what
+// the renderer is told stays within what it can make; the window itself is put back by
+// WindowSizeGuard. One Ogre.log line if it cannot be done.
 void limitDrawableSize(Ogre::RenderWindow& window, ScreenSize limit);
