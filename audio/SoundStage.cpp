@@ -4,7 +4,6 @@
 
 #include "audio/AudioDevice.h"
 #include "audio/SoundLibrary.h"
-#include "audio/SoundTuning.h"
 
 #include <AL/al.h>
 #include <OgreSceneNode.h>
@@ -32,11 +31,11 @@ void placeSource(unsigned source, const Ogre::Vector3& where)
 }
 
 // A flat source sits on the listener and follows it; a placed one carries as its table says.
-void prepareSource(unsigned source, unsigned buffer, sound::Sound which)
+void prepareSource(unsigned source, unsigned buffer, sound::Sound which, float gain)
 {
     const sound::SoundTuning& tuning = sound::tuning(which);
     alSourcei(source, AL_BUFFER, static_cast<ALint>(buffer));
-    alSourcef(source, AL_GAIN, tuning.gain);
+    alSourcef(source, AL_GAIN, gain);
     alSourcef(source, AL_PITCH, 1.0f);
     alSourcei(source, AL_SOURCE_RELATIVE, isFlat(which) ? AL_TRUE : AL_FALSE);
     alSource3f(source, AL_POSITION, 0, 0, 0);
@@ -45,8 +44,6 @@ void prepareSource(unsigned source, unsigned buffer, sound::Sound which)
     alSourcef(source, AL_ROLLOFF_FACTOR, tuning.rolloff);
     alSourcef(source, AL_MAX_DISTANCE, tuning.quietestDistanceUnits > 0 ? tuning.quietestDistanceUnits : FLT_MAX);
 }
-
-constexpr sound::Sound LOOP_SOUNDS[] = {sound::Sound::Music, sound::Sound::Engine, sound::Sound::StargateHum};
 
 }  // namespace
 
@@ -65,7 +62,7 @@ SoundStage::SoundStage(const SoundLibrary& library, std::unique_ptr<AudioDevice>
     for (Voice& voice : voices) alGenSources(1, &voice.source);
     alGenSources(static_cast<ALsizei>(loops.size()), loops.data());
     for (std::size_t i = 0; i < loops.size(); ++i) {
-        prepareSource(loops[i], buffers[static_cast<std::size_t>(LOOP_SOUNDS[i])], LOOP_SOUNDS[i]);
+        prepareSource(loops[i], buffers[sound::indexOf(LOOP_SOUNDS[i])], LOOP_SOUNDS[i], 0.0f);
         alSourcei(loops[i], AL_LOOPING, AL_TRUE);
     }
 }
@@ -81,6 +78,11 @@ SoundStage::~SoundStage()
 bool SoundStage::active() const
 {
     return device && !lost;
+}
+
+float SoundStage::gainOf(sound::Sound which, float level) const
+{
+    return sound::tuning(which).gain * busGain(sound::tuning(which).bus) * level;
 }
 
 void SoundStage::placeListener(const Ogre::Vector3& position, const Ogre::Quaternion& orientation)
@@ -104,7 +106,8 @@ unsigned SoundStage::startVoice(sound::Sound which)
         chosen = std::min_element(voices.begin(), voices.end(),
                                   [](const Voice& a, const Voice& b) { return a.startedAt < b.startedAt; });
     alSourceStop(chosen->source);
-    prepareSource(chosen->source, buffers[static_cast<std::size_t>(which)], which);
+    prepareSource(chosen->source, buffers[sound::indexOf(which)], which, gainOf(which, 1));
+    chosen->sound = which;
     chosen->rider = nullptr;
     chosen->startedAt = ++started;
     return static_cast<unsigned>(chosen - voices.begin());
@@ -150,7 +153,8 @@ void SoundStage::setLoop(Loop loop, bool on, float level, float pitch, const Ogr
         return;
     }
     const sound::Sound which = LOOP_SOUNDS[index];
-    const float gain = sound::tuning(which).gain * level;
+    loopLevels[index] = level;
+    const float gain = gainOf(which, level);
     if (gain != state.gain) alSourcef(source, AL_GAIN, gain);
     if (pitch != state.pitch) alSourcef(source, AL_PITCH, pitch);
     if (!isFlat(which) && where != state.where) placeSource(source, where);
@@ -179,11 +183,28 @@ void SoundStage::pauseEffects(bool paused)
     }
 }
 
-void SoundStage::mute(bool on)
+void SoundStage::mute(bool muted)
 {
-    if (!active() || on == muted) return;
-    muted = on;
-    alListenerf(AL_GAIN, muted ? 0.0f : 1.0f);
+    if (!active()) return;
+    const float wanted = muted ? 0.0f : 1.0f;
+    ALfloat now = 1.0f;
+    alGetListenerf(AL_GAIN, &now);
+    if (now != wanted) alListenerf(AL_GAIN, wanted);
+}
+
+void SoundStage::setBusGain(sound::Bus bus, float gain)
+{
+    busGains[static_cast<std::size_t>(bus)] = std::clamp(gain, 0.0f, 1.0f);
+    if (!active()) return;
+    for (const Voice& voice : voices) {
+        if (sound::tuning(voice.sound).bus == bus) alSourcef(voice.source, AL_GAIN, gainOf(voice.sound, 1));
+    }
+    for (std::size_t i = 0; i < LOOP_COUNT; ++i) {
+        LoopState& state = loopStates[i];
+        if (sound::tuning(LOOP_SOUNDS[i]).bus != bus || !state.on) continue;
+        state.gain = gainOf(LOOP_SOUNDS[i], loopLevels[i]);
+        alSourcef(loops[i], AL_GAIN, state.gain);
+    }
 }
 
 void SoundStage::update()

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "audio/SoundNames.h"
+#include "audio/SoundTuning.h"
 
 #include <OgrePrerequisites.h>
 #include <OgreMath.h>
@@ -19,6 +20,21 @@ class SoundLibrary;
 
 // The sounds that run on while their state holds, each on a source of its own.
 enum class Loop { Music, Engine, StargateHum };
+
+// Each loop's sound, in the order of Loop: every looping file has one loop, and only they.
+constexpr std::array LOOP_SOUNDS = {sound::Sound::Music, sound::Sound::Engine, sound::Sound::StargateHum};
+constexpr std::size_t LOOP_COUNT = LOOP_SOUNDS.size();
+
+constexpr bool everyLoopingFileIsALoop()
+{
+    std::size_t looping = 0;
+    for (const sound::SoundFile& file : sound::SOUND_FILES) looping += file.loops ? 1 : 0;
+    for (sound::Sound loop : LOOP_SOUNDS) {
+        if (!sound::soundFile(loop).loops) return false;
+    }
+    return looping == LOOP_COUNT;
+}
+static_assert(everyLoopingFileIsALoop(), "LOOP_SOUNDS names each looping sound file once");
 
 class SoundStage {
 public:
@@ -41,8 +57,13 @@ public:
                  const Ogre::Vector3& where = Ogre::Vector3::ZERO);
     // Paused effects and loops stand still and resume where they were; the music goes on.
     void pauseEffects(bool paused);
-    // Muted, the whole mix is silent; sources run on unheard.
+    // Muted, the whole mix is silent; sources run on unheard. The choice is the caller's: the
+    // stage only passes it on to the listener.
     void mute(bool muted);
+    // A bus's share of its sounds' table gains, 0 to 1, heard from the next frame on, loops
+    // and one-shots already playing alike; the mute stays above it.
+    void setBusGain(sound::Bus bus, float gain);
+    float busGain(sound::Bus bus) const { return busGains[static_cast<std::size_t>(bus)]; }
     // Once a frame, after the calls above: the sources riding nodes move with them, and a
     // lost device is noticed.
     void update();
@@ -55,13 +76,15 @@ private:
         unsigned source = 0;
         const Ogre::SceneNode* rider = nullptr;
         unsigned long startedAt = 0;
+        sound::Sound sound = sound::Sound::Confirm;
     };
     unsigned startVoice(sound::Sound which);
+    float gainOf(sound::Sound which, float level) const;
     bool active() const;
 
     std::unique_ptr<AudioDevice> device;
     bool lost = false;
-    std::array<unsigned, sound::SOUND_FILES.size()> buffers{};
+    std::array<unsigned, sound::SOUND_COUNT> buffers{};
     std::vector<Voice> voices;
     // What each loop's source was last told: a frame tells it again only what has changed.
     struct LoopState {
@@ -70,9 +93,11 @@ private:
         float pitch = -1;
         Ogre::Vector3 where = Ogre::Vector3(Ogre::Math::POS_INFINITY);
     };
-    std::array<unsigned, 3> loops{};
-    std::array<LoopState, 3> loopStates{};
-    bool muted = false;
+    std::array<unsigned, LOOP_COUNT> loops{};
+    std::array<LoopState, LOOP_COUNT> loopStates{};
+    // What each loop was last asked for, before its bus: a bus change applies it again.
+    std::array<float, LOOP_COUNT> loopLevels{};
+    std::array<float, 2> busGains{1.0f, 1.0f};
     std::vector<unsigned> pausedSources;
     bool effectsPaused = false;
     unsigned long started = 0;

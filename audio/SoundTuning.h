@@ -1,6 +1,6 @@
-// How loud each sound plays and how far it carries, in one table; distances in world units.
-// A source closer than its reference distance plays at its full gain; beyond it the gain
-// falls as reference / distance (OpenAL's clamped inverse-distance model).
+// How loud each sound plays, on which bus, and how far it carries, in one table; distances in
+// world units. A source closer than its reference distance plays at its full gain; beyond it
+// the gain falls as reference / distance (OpenAL's clamped inverse-distance model).
 #pragma once
 
 #include "audio/SoundNames.h"
@@ -9,44 +9,52 @@
 
 namespace sound {
 
+// The two groups whose levels the player may set apart; the mute silences both.
+enum class Bus { Music, Effects };
+
 struct SoundTuning {
     Sound sound;
+    Bus bus = Bus::Effects;
     float gain;
     // 0: flat, heard at the listener whatever the camera does.
-    float referenceDistanceUnits;
+    float referenceDistanceUnits = 0;
     // Beyond this the sound grows no quieter (0: no such limit). The ship's own sounds keep
     // a floor, so that they stay with the player while the camera glides after a world wrap.
-    float quietestDistanceUnits;
+    float quietestDistanceUnits = 0;
     // How fast the gain falls past the reference distance: 1 as the inverse of the distance,
     // more for a sound that belongs near its source only.
-    float rolloff;
+    float rolloff = 1;
 };
 
-// In the order of Sound. The cues stand well clear of the music, which is the quietest.
-constexpr std::array<SoundTuning, SOUND_FILES.size()> SOUND_TUNING = {{
-    {Sound::Engine, 0.45f, 400.0f, 1200.0f, 1.0f},
-    {Sound::Music, 0.35f, 0.0f, 0.0f, 1.0f},
-    {Sound::StargateHum, 0.8f, 1500.0f, 0.0f, 2.0f},
-    {Sound::ModeSwitch, 0.8f, 0.0f, 0.0f, 1.0f},
-    {Sound::WorldWrap, 1.0f, 0.0f, 0.0f, 1.0f},
-    {Sound::Pickup, 1.0f, 600.0f, 0.0f, 1.0f},
-    {Sound::Delivery, 1.0f, 1500.0f, 0.0f, 1.0f},
-    {Sound::TurboStinger, 1.0f, 400.0f, 1200.0f, 1.0f},
-    {Sound::PowerLossStinger, 1.0f, 400.0f, 1200.0f, 1.0f},
-    {Sound::PigStinger, 1.0f, 400.0f, 1200.0f, 1.0f},
-    {Sound::DrunkStinger, 1.0f, 400.0f, 1200.0f, 1.0f},
-    {Sound::BlindnessStinger, 1.0f, 400.0f, 1200.0f, 1.0f},
-    {Sound::MalusTick, 0.6f, 0.0f, 0.0f, 1.0f},
-    {Sound::InReach, 0.7f, 0.0f, 0.0f, 1.0f},
-    {Sound::OnTarget, 0.7f, 0.0f, 0.0f, 1.0f},
-    {Sound::Confirm, 0.9f, 0.0f, 0.0f, 1.0f},
-    {Sound::Fanfare, 1.0f, 0.0f, 0.0f, 1.0f},
-    {Sound::Fireworks, 1.0f, 4000.0f, 0.0f, 1.0f},
-}};
+// In the order of Sound (checked below). The cues stand well clear of the music, which is the
+// quietest.
+constexpr std::array SOUND_TUNING = {
+    SoundTuning{.sound = Sound::Engine, .gain = 0.45f, .referenceDistanceUnits = 400, .quietestDistanceUnits = 1200},
+    SoundTuning{.sound = Sound::Music, .bus = Bus::Music, .gain = 0.35f},
+    SoundTuning{.sound = Sound::StargateHum, .gain = 0.8f, .referenceDistanceUnits = 1500, .rolloff = 2},
+    SoundTuning{.sound = Sound::ModeSwitch, .gain = 0.8f},
+    SoundTuning{.sound = Sound::WorldWrap, .gain = 1.0f},
+    SoundTuning{.sound = Sound::Pickup, .gain = 1.0f, .referenceDistanceUnits = 600},
+    SoundTuning{.sound = Sound::Delivery, .gain = 1.0f, .referenceDistanceUnits = 1500},
+    SoundTuning{.sound = Sound::TurboStinger, .gain = 1.0f, .referenceDistanceUnits = 400, .quietestDistanceUnits = 1200},
+    SoundTuning{.sound = Sound::PowerLossStinger, .gain = 1.0f, .referenceDistanceUnits = 400,
+                .quietestDistanceUnits = 1200},
+    SoundTuning{.sound = Sound::PigStinger, .gain = 1.0f, .referenceDistanceUnits = 400, .quietestDistanceUnits = 1200},
+    SoundTuning{.sound = Sound::DrunkStinger, .gain = 1.0f, .referenceDistanceUnits = 400, .quietestDistanceUnits = 1200},
+    SoundTuning{.sound = Sound::BlindnessStinger, .gain = 1.0f, .referenceDistanceUnits = 400,
+                .quietestDistanceUnits = 1200},
+    SoundTuning{.sound = Sound::MalusTick, .gain = 0.6f},
+    SoundTuning{.sound = Sound::InReach, .gain = 0.7f},
+    SoundTuning{.sound = Sound::OnTarget, .gain = 0.7f},
+    SoundTuning{.sound = Sound::Confirm, .gain = 0.9f},
+    SoundTuning{.sound = Sound::Fanfare, .gain = 1.0f},
+    SoundTuning{.sound = Sound::Fireworks, .gain = 1.0f, .referenceDistanceUnits = 4000},
+};
+static_assert(inOrderOfSound(SOUND_TUNING), "SOUND_TUNING has a row for every sound, in the order of Sound");
 
 constexpr const SoundTuning& tuning(Sound sound)
 {
-    return SOUND_TUNING[static_cast<std::size_t>(sound)];
+    return SOUND_TUNING[indexOf(sound)];
 }
 
 // Music plays this much quieter in play than on the title and controls screens.

@@ -7,8 +7,8 @@
 #include "common/SceneNames.h"
 #include "flow/FinaleView.h"
 #include "common/ObjectKind.h"
-#include "common/PlayerFile.h"
 #include "ship/FrameFacts.h"
+#include "ship/MalusKinds.h"
 #include "ship/Navicella.h"
 #include "ship/ShipTuning.h"
 
@@ -42,17 +42,16 @@ constexpr float ENGINE_ROUGH_HERTZ = 7.0f;
 // The malus ticks in each of its last whole seconds.
 constexpr int MALUS_TICK_SECONDS = 3;
 
-// Each malus's own stinger, by its boxes' kind code.
-Sound stingerOf(std::uint32_t kind)
+// A malus without its own stinger would start unheard: a new row of the malus table does not
+// build until the sound table names its stinger.
+constexpr bool everyMalusHasAStinger()
 {
-    switch (kind) {
-    case KIND_TURBO: return Sound::TurboStinger;
-    case KIND_SLOWMOTION: return Sound::PowerLossStinger;
-    case KIND_PIG: return Sound::PigStinger;
-    case KIND_INVERTED: return Sound::DrunkStinger;
-    default: return Sound::BlindnessStinger;
+    for (const ship::MalusKind& kind : ship::MALUS_KINDS) {
+        if (!sound::stingerOf(kind.code)) return false;
     }
+    return true;
 }
+static_assert(everyMalusHasAStinger(), "every malus of ship::MALUS_KINDS has its stinger in sound::SOUND_FILES");
 
 }  // namespace
 
@@ -63,22 +62,11 @@ void FrameSounds::attach(SoundStage* stage, Ogre::Camera* camera, Ogre::SceneMan
     stargate = sceneMgr->hasSceneNode(scene::STARGATE_NODE) ? sceneMgr->getSceneNode(scene::STARGATE_NODE) : nullptr;
 }
 
-void FrameSounds::keepIn(PlayerFile* file)
-{
-    playerFile = file;
-    keptMuted = file->values().muted;
-    toggle.restore(keptMuted);
-}
-
 void FrameSounds::hear(const Frame& frame)
 {
     // 1. M: the toggle's panel runs on every screen, with or without a device, and a new
     // choice is kept at once.
     toggle.readKey(frame.muteKeyDown, frame.elapsedSeconds);
-    if (playerFile && toggle.muted() != keptMuted) {
-        keptMuted = toggle.muted();
-        playerFile->keepMuted(keptMuted);
-    }
     if (!stage) return;
     // 2. The ears ride the camera.
     stage->placeListener(camera->getDerivedPosition(), camera->getDerivedOrientation());
@@ -112,7 +100,9 @@ void FrameSounds::hearShip(const FrameFacts& facts)
     // The rules' events of this frame, each where it happened.
     if (happened.pickedUp == KIND_CRATE && happened.pickedFrom)
         stage->playAt(Sound::Pickup, happened.pickedFrom->_getDerivedPosition());
-    if (happened.malusStarted) stage->playOn(stingerOf(*happened.malusStarted), ship->shipNode);
+    if (happened.malusStarted) {
+        if (const auto stinger = sound::stingerOf(*happened.malusStarted)) stage->playOn(*stinger, ship->shipNode);
+    }
     if (happened.delivered) stage->playOn(Sound::Delivery, happened.delivered);
     if (happened.modeSwitched) stage->playFlat(Sound::ModeSwitch);
     if (happened.wrapped) stage->playFlat(Sound::WorldWrap);

@@ -24,9 +24,8 @@ public:
     // carries the ears and the scene with the stargate.
     void attach(SoundStage* stage, Ogre::Camera* camera, Ogre::SceneManager* sceneMgr);
     void watch(Navicella* ship) { this->ship = ship; }
-    // Where M's choice is kept between games: read now, written whenever it changes (the
-    // file is small and the write is one of the player's own presses, not every frame).
-    void keepIn(PlayerFile* file);
+    // Where M's choice is kept between games.
+    void keepIn(PlayerFile* file) { toggle.keepIn(file); }
 
     struct Frame {
         float elapsedSeconds;
@@ -49,8 +48,6 @@ private:
     Ogre::Camera* camera = nullptr;
     Ogre::SceneNode* stargate = nullptr;
     Navicella* ship = nullptr;
-    PlayerFile* playerFile = nullptr;
-    bool keptMuted = false;
     float engineClock = 0;
     // The states whose start is heard once, as they were in the frame before.
     bool wasInReach = false;

@@ -3,6 +3,7 @@
 
 #include "common/Hud.h"
 #include "common/MediaNames.h"
+#include "common/PlayerFile.h"
 #include "common/PlayerTexts.h"
 
 #include <OgreOverlay.h>
@@ -13,7 +14,7 @@ constexpr float SOUND_PANEL_SECONDS = 1.5f;
 }  // namespace
 
 SoundToggle::SoundToggle()
-    : panel(findOverlay(media::SOUND_OVERLAY)), isMuted(false), keyWasDown(false), panelSecondsLeft(0)
+    : panel(findOverlay(media::SOUND_OVERLAY)), keyWasDown(false), panelSecondsLeft(0)
 {
     // Written now, so that media without the caption stop start-up rather than the first M.
     setCaption(media::SOUND_CAPTION_ELEMENT, "");
@@ -30,8 +31,9 @@ void SoundToggle::readKey(bool keyDown, float elapsedSeconds)
     const bool pressed = keyDown && !keyWasDown;
     keyWasDown = keyDown;
     if (pressed) {
-        isMuted = !isMuted;
-        setCaption(media::SOUND_CAPTION_ELEMENT, isMuted ? text::SOUND_OFF : text::SOUND_ON);
+        // A file that cannot be written still holds the new choice for this game.
+        if (file) file->keepMuted(!file->values().muted);
+        setCaption(media::SOUND_CAPTION_ELEMENT, muted() ? text::SOUND_OFF : text::SOUND_ON);
         panel->show();
         panelSecondsLeft = SOUND_PANEL_SECONDS;
         return;
@@ -39,4 +41,9 @@ void SoundToggle::readKey(bool keyDown, float elapsedSeconds)
     if (panelSecondsLeft <= 0) return;
     panelSecondsLeft -= elapsedSeconds;
     if (panelSecondsLeft <= 0) panel->hide();
+}
+
+bool SoundToggle::muted() const
+{
+    return file && file->values().muted;
 }

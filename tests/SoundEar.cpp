@@ -1,8 +1,11 @@
 // The loopback ear and a few measures of what it heard.
 #include "tests/SoundEar.h"
 
+#include <sndfile.h>
+
 #include <algorithm>
 #include <cmath>
+#include <string>
 
 namespace soundtest {
 
@@ -33,6 +36,46 @@ float difference(const FrameMix& a, const FrameMix& b)
     const std::size_t n = std::min(a.samples.size(), b.samples.size());
     for (std::size_t i = 0; i < n; ++i) sum += double(a.samples[i] - b.samples[i]) * (a.samples[i] - b.samples[i]);
     return n ? static_cast<float>(std::sqrt(sum / n)) : 0.0f;
+}
+
+std::vector<float> soundSamples(sound::Sound which)
+{
+    SF_INFO info{};
+    const std::string path = gameDirectory() + "/media/sounds/" + sound::soundFile(which).file;
+    SNDFILE* file = sf_open(path.c_str(), SFM_READ, &info);
+    std::vector<float> samples(file ? static_cast<std::size_t>(info.frames) : 0);
+    if (file) {
+        sf_read_float(file, samples.data(), info.frames);
+        sf_close(file);
+    }
+    return samples;
+}
+
+MusicFit fitMusic(const std::vector<FrameMix>& heard, std::size_t fromFrame)
+{
+    const std::vector<float> music = soundSamples(sound::Sound::Music);
+    MusicFit fit;
+    for (std::size_t channel = 0; channel < 2; ++channel) {
+        double product = 0, musicEnergy = 0, mixEnergy = 0;
+        std::size_t at = 0;
+        for (std::size_t f = 0; f < heard.size(); ++f) {
+            const std::size_t frameSamples = heard[f].samples.size() / 2;
+            for (std::size_t i = 0; f >= fromFrame && i < frameSamples; ++i) {
+                const double mixed = heard[f].samples[2 * i + channel];
+                const double played = music[(at + i) % music.size()];
+                product += mixed * played;
+                musicEnergy += played * played;
+                mixEnergy += mixed * mixed;
+            }
+            at += frameSamples;
+        }
+        const double gain = musicEnergy > 0 ? product / musicEnergy : 0;
+        // The least squares residual: what the mix holds besides the music at that gain.
+        const double residual = std::max(0.0, mixEnergy - gain * product);
+        fit.gain[channel] = gain;
+        fit.residualShare[channel] = mixEnergy > 0 ? std::sqrt(residual / mixEnergy) : 0;
+    }
+    return fit;
 }
 
 Ear::Ear(World& world)

@@ -2,8 +2,10 @@
 // frame's worth of sound after each engine frame, kept frame by frame for the checks.
 #pragma once
 
+#include "audio/SoundNames.h"
 #include "tests/HeadlessEngine.h"
 
+#include <array>
 #include <vector>
 
 namespace soundtest {
@@ -40,5 +42,17 @@ public:
 
 // Root mean square of the difference of two frames.
 float difference(const FrameMix& a, const FrameMix& b);
+
+// A sound file of the run folder, as floats; empty if it cannot be read.
+std::vector<float> soundSamples(sound::Sound which);
+
+// The frames from `fromFrame` on against the music file alone, where the game has played to
+// (it starts with the first frame): per channel the best gain on the file and what is left
+// over, as a share of the mix's own level (0: the music and nothing else).
+struct MusicFit {
+    std::array<double, 2> gain{};
+    std::array<double, 2> residualShare{};
+};
+MusicFit fitMusic(const std::vector<FrameMix>& heard, std::size_t fromFrame);
 
 }  // namespace soundtest

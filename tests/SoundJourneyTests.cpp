@@ -16,8 +16,6 @@
 #include <OgreSceneManager.h>
 #include <OgreSceneNode.h>
 
-#include <sndfile.h>
-
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -39,19 +37,6 @@ constexpr float SAME_SOUND_CORRELATION = 0.8f;
 constexpr int ONSET_FRAMES_AT_MOST = 2;
 // A cue stands this far above the music's loudest moment.
 constexpr float CLEARLY_LOUDER = 2.0f;
-
-std::vector<float> soundSamples(sound::Sound which)
-{
-    SF_INFO info{};
-    const std::string path = gameDirectory() + "/media/sounds/" + sound::soundFile(which).file;
-    SNDFILE* file = sf_open(path.c_str(), SFM_READ, &info);
-    std::vector<float> samples(file ? static_cast<std::size_t>(info.frames) : 0);
-    if (file) {
-        sf_read_float(file, samples.data(), info.frames);
-        sf_close(file);
-    }
-    return samples;
-}
 
 // Left plus right, every frame end to end.
 std::vector<float> monoTrack(const std::vector<FrameMix>& frames)
@@ -298,25 +283,10 @@ TEST(SoundJourney, NothingButTheMusicPlaysWhilePaused)
     ASSERT_TRUE(j.ear.listener.pause.paused());
     const std::size_t pausedFrom = j.ear.heard.size();
     j.ear.frames(30);
-    const std::vector<float> music = soundSamples(sound::Sound::Music);
+    const MusicFit fit = fitMusic(j.ear.heard, pausedFrom + 1);
     for (int channel = 0; channel < 2; ++channel) {
-        double product = 0, musicEnergy = 0, mixEnergy = 0;
-        std::vector<std::pair<float, float>> pairs;
-        for (std::size_t f = pausedFrom + 1; f < j.ear.heard.size(); ++f) {
-            for (int i = 0; i < SAMPLES_PER_FRAME; ++i) {
-                const float heard = j.ear.heard[f].samples[static_cast<std::size_t>(2 * i + channel)];
-                const float played = music[(f * SAMPLES_PER_FRAME + static_cast<std::size_t>(i)) % music.size()];
-                pairs.emplace_back(heard, played);
-                product += double(heard) * played;
-                musicEnergy += double(played) * played;
-                mixEnergy += double(heard) * heard;
-            }
-        }
-        const double gain = product / musicEnergy;
-        double residual = 0;
-        for (const auto& [heard, played] : pairs) residual += (heard - gain * played) * (heard - gain * played);
-        EXPECT_GT(gain, 0.05) << "no music while paused";
-        EXPECT_LT(std::sqrt(residual / mixEnergy), 1e-3) << "something besides the music plays while paused, channel " << channel;
+        EXPECT_GT(fit.gain[channel], 0.05) << "no music while paused";
+        EXPECT_LT(fit.residualShare[channel], 1e-3) << "something besides the music plays while paused, channel " << channel;
     }
 }
 

@@ -160,6 +160,63 @@ TEST(SoundPlay, MuteSilencesEverythingFromTheNextFrame)
     EXPECT_FALSE(Ogre::OverlayManager::getSingleton().getByName(media::SOUND_OVERLAY)->isVisible());
 }
 
+// The music and effects buses: a change is heard from the next frame on, by the loops and by
+// the one-shots already playing, and each bus moves its own sounds only. Two runs differ by
+// the change alone; the frame after it lets the device's own gain ramp end.
+TEST(SoundPlay, EachBusScalesItsOwnSoundsFromTheNextFrame)
+{
+    struct Case {
+        const char* name;
+        float music, effects;
+    };
+    const Case cases[] = {{"both halved", 0.5f, 0.5f}, {"effects off", 1.0f, 0.0f}, {"music off", 0.0f, 1.0f}};
+    auto run = [](const Case* change) {
+        World world;
+        Ear ear(world);
+        ear.enterPlay();
+        // The pickup's chime is playing when the buses change.
+        ear.stage->playFlat(sound::Sound::Pickup);
+        ear.frame();
+        if (change) {
+            ear.stage->setBusGain(sound::Bus::Music, change->music);
+            ear.stage->setBusGain(sound::Bus::Effects, change->effects);
+        }
+        ear.frames(20);
+        return ear.heard;
+    };
+    const std::vector<FrameMix> unchanged = run(nullptr);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::vector<FrameMix> changed = run(&c);
+        ASSERT_EQ(changed.size(), unchanged.size());
+        const std::size_t from = changed.size() - 19;
+        // What the change took away is the music's share, the effects' share, or both.
+        std::vector<FrameMix> removed(changed.begin() + static_cast<long>(from), changed.end());
+        for (std::size_t f = 0; f < removed.size(); ++f)
+            for (std::size_t i = 0; i < removed[f].samples.size(); ++i)
+                removed[f].samples[i] = unchanged[from + f].samples[i] - removed[f].samples[i];
+        if (c.music == c.effects) {
+            for (std::size_t f = 0; f < removed.size(); ++f)
+                ASSERT_LT(difference(removed[f], changed[from + f]), 1e-5f) << "frame " << f << ": not half the mix";
+            continue;
+        }
+        std::vector<FrameMix> after(changed.begin() + static_cast<long>(from), changed.end());
+        const std::vector<FrameMix>& music = c.effects == 0 ? after : removed;
+        const std::vector<FrameMix>& effects = c.effects == 0 ? removed : after;
+        // The music alone on one side; the effects, which hold none of it, on the other.
+        std::vector<FrameMix> before(changed.begin(), changed.begin() + static_cast<long>(from));
+        before.insert(before.end(), music.begin(), music.end());
+        const MusicFit fit = fitMusic(before, from);
+        for (int channel = 0; channel < 2; ++channel) {
+            EXPECT_GT(fit.gain[channel], 0.05) << "no music, channel " << channel;
+            EXPECT_LT(fit.residualShare[channel], 1e-3) << "effects moved with the music bus, channel " << channel;
+        }
+        float loudest = 0;
+        for (const FrameMix& m : effects) loudest = std::max(loudest, m.rms());
+        EXPECT_GT(loudest, 1e-3f) << "the effects bus moved nothing";
+    }
+}
+
 // A sound to the camera's left is louder in the left channel, and so on round the listener.
 TEST(SoundPlay, PositionsSoundLeftAndRight)
 {
