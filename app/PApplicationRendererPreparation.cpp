@@ -7,6 +7,7 @@
 #include "flow/PFrameListener.h"
 #include "flow/ScriptedKeyboard.h"
 #include "flow/ScriptedMouse.h"
+#include "common/InputActions.h"
 
 #include <OgreRoot.h>
 
@@ -34,14 +35,25 @@ void PApplication::prepareRenderer(const std::vector<std::string>& settings)
     const auto frames = [&](int count) {
         for (int i = 0; i < count; ++i) root->renderOneFrame();
     };
-    const auto press = [&](OIS::KeyCode key) {
-        keyboard.hold(key);
+    // The helper plays with a new player's keys.
+    const auto hold = [&](Action action, bool down) {
+        const InputKey key = actionRow(action).defaultKey;
+        if (key.device == InputKey::Device::MOUSE) {
+            const auto button = static_cast<OIS::MouseButtonID>(key.code);
+            down ? mouse.hold(button) : mouse.release(button);
+        } else {
+            const auto code = static_cast<OIS::KeyCode>(key.code);
+            down ? keyboard.hold(code) : keyboard.release(code);
+        }
+    };
+    const auto press = [&](Action action) {
+        hold(action, true);
         frames(1);
-        keyboard.release(key);
+        hold(action, false);
     };
     const auto pressEnter = [&] {
         listener.enterDelay = -1;  // past the screen's lockout
-        press(OIS::KC_RETURN);
+        press(Action::CONFIRM);
     };
 
     // The title; its first frame is followed by the effects warm-up, one part a frame, as in
@@ -52,13 +64,13 @@ void PApplication::prepareRenderer(const std::vector<std::string>& settings)
     pressEnter();
     // Play at rest, paused, cruising with the thrust held, and in Precision mode.
     frames(VIEW_FRAMES);
-    press(OIS::KC_P);
+    press(Action::PAUSE);
     frames(VIEW_FRAMES);
-    press(OIS::KC_P);
-    mouse.hold(OIS::MB_Left);
+    press(Action::PAUSE);
+    hold(Action::THRUST, true);
     frames(VIEW_FRAMES);
-    mouse.release(OIS::MB_Left);
-    press(OIS::KC_SPACE);
+    hold(Action::THRUST, false);
+    press(Action::SWITCH_MODE);
     frames(VIEW_FRAMES);
     // However many parts the warm-up has, it draws them all.
     while (!effectWarmUp->finished() && root->renderOneFrame()) {

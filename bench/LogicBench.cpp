@@ -31,7 +31,7 @@ public:
         shipEntity = ship.shipEntity;
         sceneMgr = ship.sceneMgr;
     }
-    bool update(float, OIS::Keyboard*, OIS::Mouse*) override { return false; }
+    bool update(float, const ActionState&) override { return false; }
 };
 
 class PlayWorld {
@@ -147,7 +147,7 @@ void shipUpdate(benchmark::State& state, Situation situation)
     }
     for (auto _ : state) {
         play.beforeFrame();
-        benchmark::DoNotOptimize(play.ship.update(FRAME_SECONDS, &play.world.keyboard, &play.world.mouse));
+        benchmark::DoNotOptimize(play.ship.update(FRAME_SECONDS, play.world.actions()));
     }
     if (!play.stillAsSet()) state.SkipWithError("the situation changed while it was timed");
 }

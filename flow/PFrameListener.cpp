@@ -189,14 +189,15 @@ bool PFrameListener::frameStarted(const Ogre::FrameEvent& event)
     if (screen == SCREEN_TITLE || screen == SCREEN_CONTROLS) stillPace.wait(dt);
     // 1. Enter's lockout runs down in every state.
     enterDelay -= dt;
-    // 2. Input.
+    // 2. Input, read once into the actions the player holds.
     mouse->capture();
     keys.capture();
-    // 3. Esc and Enter.
+    actions = bindings.read(keys, mouse->getMouseState());
+    // 3. Quit and confirm.
     const int screenBefore = screen;
     handleScreenKeys();
-    // P pauses and resumes play; Esc above still quits at once.
-    pause.readKey(keys.isKeyDown(OIS::KC_P), screen == SCREEN_PLAY, playClock->getMilliseconds());
+    // The pause action pauses and resumes play; quit above still ends the game at once.
+    pause.readKey(actions.held(Action::PAUSE), screen == SCREEN_PLAY, playClock->getMilliseconds());
     // 4. The title and controls screens show every frame.
     if (screen == SCREEN_TITLE || screen == SCREEN_CONTROLS) screenOverlay->show();
     layout.fit();
@@ -207,7 +208,7 @@ bool PFrameListener::frameStarted(const Ogre::FrameEvent& event)
     if (screen == SCREEN_PLAY && pause.paused()) compass.clear();
     // 11. What the frame did, heard, on every screen and paused or not.
     sounds.hear({dt, screen == SCREEN_PLAY, screen != screenBefore, pause.paused(),
-                 missionAccomplished && !missionBefore, keys.isKeyDown(OIS::KC_M)});
+                 missionAccomplished && !missionBefore, actions.held(Action::MUTE)});
     return keepRunning;
 }
 
@@ -216,7 +217,7 @@ void PFrameListener::runPlay(float dt)
     // 6. The ship until it reports the mission, then the chase camera after it.
     const bool rulesRan = ship && !missionAccomplished;
     if (ship) {
-        if (!missionAccomplished) missionAccomplished = ship->update(dt, &keys, mouse);
+        if (!missionAccomplished) missionAccomplished = ship->update(dt, actions);
         // The mission's time is the play clock's in the frame its last marker is served.
         records.update(playedSeconds());
         const Ogre::Vector3 eyeGoal = worldPosition(ship->cameraNode);

@@ -11,6 +11,8 @@
 #include "flow/StillScreenPace.h"
 #include "flow/StepLine.h"
 #include "flow/FocusAwareKeyboard.h"
+#include "common/ActionBindings.h"
+#include "common/ActionState.h"
 
 #include <Bites/OgreWindowEventUtilities.h>
 #include <OgreFrameListener.h>
@@ -107,8 +109,12 @@ public:
     StepLine stepLine;
     GamePause pause;
     MissionRecords records;
-    // The keyboard as the screens and the ship read it.
+    // The keyboard as the bindings read it.
     FocusAwareKeyboard keys;
+    // Which key does what, and what the player holds in this frame: the screens, the pause,
+    // the mute and the ship read these actions, never the devices.
+    ActionBindings bindings;
+    ActionState actions;
     // Last in every frame: the music, the loops and the cues, and the mute key.
     FrameSounds sounds;
     // First in every frame on the title and controls screens.

@@ -1,12 +1,11 @@
-// The three screens: Esc ends the game anywhere, Enter moves one screen on with a lockout,
-// and the play clock counts whole seconds from the Enter that starts play.
+// The three screens: quit (Esc) ends the game anywhere, confirm (Enter) moves one screen on
+// with a lockout, and the play clock counts whole seconds from the Enter that starts play.
 #include "flow/PFrameListener.h"
 
 #include "common/Hud.h"
 #include "common/MediaNames.h"
 #include "common/PlayerTexts.h"
 
-#include <OISKeyboard.h>
 #include <OgreOverlay.h>
 #include <OgreStringConverter.h>
 #include <OgreTimer.h>
@@ -19,8 +18,8 @@ constexpr unsigned long MILLISECONDS_PER_SECOND = 1000;
 
 void PFrameListener::handleScreenKeys()
 {
-    if (keys.isKeyDown(OIS::KC_ESCAPE)) keepRunning = false;
-    if (enterDelay < 0 && keys.isKeyDown(OIS::KC_RETURN)) {
+    if (actions.held(Action::QUIT)) keepRunning = false;
+    if (enterDelay < 0 && actions.held(Action::CONFIRM)) {
         enterDelay = ENTER_LOCKOUT_SECONDS;
         // Tested before the title case, which then sees the new screen: one press, one step.
         if (screen == SCREEN_CONTROLS) {

@@ -16,7 +16,7 @@
 using namespace ship;
 
 Navicella::Navicella(std::string name, Ogre::SceneManager* sceneMgr, bool* markerFlags)
-    : name(std::move(name)), mouseState(), speed(0), speedStep(0), maxSpeed(0), drag(0),
+    : name(std::move(name)), actions(), speed(0), speedStep(0), maxSpeed(0), drag(0),
       brakeStep(0), pitchRate(0), rollRate(0), yawRate(0), verticalSpeed(0), reversing(false),
       reverseSpeed(0), reverseStep(REVERSE_STEP), maxReverseSpeed(0), modeSwitchDelay(0),
       pitchDegrees(0), rollDegrees(0), levelRoll(false), levelPitch(false), malusActive(false),

@@ -6,8 +6,8 @@
 #include "ship/SceneObject.h"
 #include "ship/ShipTuning.h"
 #include "ship/WorldWrap.h"
+#include "common/ActionState.h"
 
-#include <OISMouse.h>
 #include <OgrePrerequisites.h>
 #include <OgreSceneQuery.h>
 #include <OgreVector.h>
@@ -27,7 +27,7 @@ public:
     Navicella(const Navicella&) = delete;
     Navicella& operator=(const Navicella&) = delete;
 
-    bool update(float elapsedSeconds, OIS::Keyboard* keyboard, OIS::Mouse* mouse) override;
+    bool update(float elapsedSeconds, const ActionState& actions) override;
 
     void applyNavigatorPreset();
     void applyPrecisionPreset();
@@ -85,9 +85,9 @@ private:
     void coast(float elapsedSeconds);
     void countDownMalus(float elapsedSeconds);
     void refreshFlightParameters();
-    void flyNavigator(float elapsedSeconds, OIS::Keyboard* keyboard);
-    void flyPrecision(float elapsedSeconds, OIS::Keyboard* keyboard);
-    void readMalusTestKeys(OIS::Keyboard* keyboard);
+    void flyNavigator(float elapsedSeconds);
+    void flyPrecision(float elapsedSeconds);
+    void readMalusTestActions();
     void tryPickup();
     void tryDelivery();
 
@@ -103,7 +103,8 @@ private:
 public:
     // The ship's state, under the names the rest of the game and its tests use.
     std::string name;
-    OIS::MouseState mouseState;
+    // What the player holds in this frame.
+    ActionState actions;
     int speed;
     int speedStep;
     int maxSpeed;

@@ -1,19 +1,13 @@
 // How the ship flies: coasting, the two control schemes, the speed rules they share, the
-// malus test keys, and putting the flight parameters back after a mode switch or a malus.
+// malus test actions, and putting the flight parameters back after a mode switch or a malus.
 // Thrust, brake, drag and reverse steps are per frame, not per second: that is the game's feel.
 #include "ship/Navicella.h"
 
 #include "ship/ShipTuning.h"
 
-#include <OISKeyboard.h>
 #include <OgreSceneNode.h>
 
 using namespace ship;
-
-namespace {
-constexpr int LEFT_BUTTON_BIT = 1 << 0;
-constexpr int RIGHT_BUTTON_BIT = 1 << 1;
-}  // namespace
 
 void Navicella::moveShip(const Ogre::Vector3& localOffset)
 {
@@ -86,49 +80,49 @@ void Navicella::refreshFlightParameters()
     }
 }
 
-void Navicella::flyNavigator(float elapsedSeconds, OIS::Keyboard* keyboard)
+void Navicella::flyNavigator(float elapsedSeconds)
 {
     if (!controlsLocked) {
-        if (mouseState.buttons & LEFT_BUTTON_BIT) applyThrust(elapsedSeconds);
-        if (mouseState.buttons & RIGHT_BUTTON_BIT) applyBrake();
+        if (actions.held(Action::THRUST)) applyThrust(elapsedSeconds);
+        if (actions.held(Action::BRAKE)) applyBrake();
         // With the nose along +Z and +Y up, a positive pitch lowers the nose.
-        if (keyboard->isKeyDown(OIS::KC_W)) {
+        if (actions.held(Action::NOSE_DOWN)) {
             shipNode->pitch(Ogre::Radian(pitchRate * elapsedSeconds), Ogre::Node::TS_LOCAL);
         }
-        if (keyboard->isKeyDown(OIS::KC_S)) {
+        if (actions.held(Action::NOSE_UP)) {
             shipNode->pitch(Ogre::Radian(-pitchRate * elapsedSeconds), Ogre::Node::TS_LOCAL);
         }
-        if (keyboard->isKeyDown(OIS::KC_A)) {
+        if (actions.held(Action::ROLL_LEFT)) {
             shipNode->roll(Ogre::Radian(-rollRate * elapsedSeconds), Ogre::Node::TS_LOCAL);
         }
-        if (keyboard->isKeyDown(OIS::KC_D)) {
+        if (actions.held(Action::ROLL_RIGHT)) {
             shipNode->roll(Ogre::Radian(rollRate * elapsedSeconds), Ogre::Node::TS_LOCAL);
         }
     }
-    readMalusTestKeys(keyboard);
+    readMalusTestActions();
 }
 
-void Navicella::flyPrecision(float elapsedSeconds, OIS::Keyboard* keyboard)
+void Navicella::flyPrecision(float elapsedSeconds)
 {
     // Until the roll is level, nothing but coasting moves the ship.
     if (levelRoll && levelPitch) return;
     if (!controlsLocked) {
-        if (keyboard->isKeyDown(OIS::KC_W)) applyThrust(elapsedSeconds);
-        if (keyboard->isKeyDown(OIS::KC_S)) applyReverse(elapsedSeconds);
+        if (actions.held(Action::FORWARD)) applyThrust(elapsedSeconds);
+        if (actions.held(Action::REVERSE)) applyReverse(elapsedSeconds);
         // Steering while backing turns the nose the other way, as with a car.
         const int turn = reversing ? -1 : 1;
-        if (keyboard->isKeyDown(OIS::KC_A)) {
+        if (actions.held(Action::TURN_LEFT)) {
             shipNode->yaw(Ogre::Radian(turn * yawRate * elapsedSeconds), Ogre::Node::TS_WORLD);
         }
-        if (keyboard->isKeyDown(OIS::KC_D)) {
+        if (actions.held(Action::TURN_RIGHT)) {
             shipNode->yaw(Ogre::Radian(-turn * yawRate * elapsedSeconds), Ogre::Node::TS_WORLD);
         }
-        if (keyboard->isKeyDown(OIS::KC_Q)) moveShip(Ogre::Vector3(0, verticalSpeed * elapsedSeconds, 0));
-        if (keyboard->isKeyDown(OIS::KC_E)) moveShip(Ogre::Vector3(0, -verticalSpeed * elapsedSeconds, 0));
+        if (actions.held(Action::RISE)) moveShip(Ogre::Vector3(0, verticalSpeed * elapsedSeconds, 0));
+        if (actions.held(Action::SINK)) moveShip(Ogre::Vector3(0, -verticalSpeed * elapsedSeconds, 0));
     }
-    readMalusTestKeys(keyboard);
-    if ((mouseState.buttons & LEFT_BUTTON_BIT) && freeToPickUp()) tryPickup();
-    if (!controlsLocked && (mouseState.buttons & RIGHT_BUTTON_BIT)) {
+    readMalusTestActions();
+    if (actions.held(Action::PICK_UP) && freeToPickUp()) tryPickup();
+    if (!controlsLocked && actions.held(Action::DELIVER)) {
         // A delivery needs only something held and no delivery under way.
         if (holding && !delivering) {
             tryDelivery();
@@ -138,14 +132,14 @@ void Navicella::flyPrecision(float elapsedSeconds, OIS::Keyboard* keyboard)
     }
 }
 
-void Navicella::readMalusTestKeys(OIS::Keyboard* keyboard)
+void Navicella::readMalusTestActions()
 {
     const bool malusWasActive = malusActive;
     // Each routine sets malusActive, so at most the first held key in this order acts.
-    if (!malusActive && keyboard->isKeyDown(OIS::KC_H)) activateTurbo();
-    if (!malusActive && keyboard->isKeyDown(OIS::KC_J)) activateDrunk();
-    if (!malusActive && keyboard->isKeyDown(OIS::KC_L)) activatePig();
-    if (!malusActive && keyboard->isKeyDown(OIS::KC_K)) activatePowerLoss();
-    if (!malusActive && keyboard->isKeyDown(OIS::KC_G)) activateBlindness();
+    if (!malusActive && actions.held(Action::TEST_TURBO)) activateTurbo();
+    if (!malusActive && actions.held(Action::TEST_DRUNK)) activateDrunk();
+    if (!malusActive && actions.held(Action::TEST_PIG)) activatePig();
+    if (!malusActive && actions.held(Action::TEST_POWER_LOSS)) activatePowerLoss();
+    if (!malusActive && actions.held(Action::TEST_BLINDNESS)) activateBlindness();
     if (!malusWasActive && malusActive) noteMalusStarted();
 }

@@ -1,5 +1,5 @@
 // One frame of the ship, in a fixed order: timers, HUD lines, world wrap, the pickup sphere,
-// the absorption and delivery animations, coasting, levelling, the mode key, the malus
+// the absorption and delivery animations, coasting, levelling, the mode switch, the malus
 // countdown, the controls of the current piloting mode, then the facts of the frame.
 #include "ship/Navicella.h"
 
@@ -8,21 +8,19 @@
 #include "common/MediaNames.h"
 #include "common/PlayerTexts.h"
 
-#include <OISKeyboard.h>
-#include <OISMouse.h>
 #include <OgreSceneNode.h>
 
 using namespace ship;
 
-bool Navicella::update(float elapsedSeconds, OIS::Keyboard* keyboard, OIS::Mouse* mouse)
+bool Navicella::update(float elapsedSeconds, const ActionState& heldNow)
 {
     // 1. Frame flags, and nothing has happened yet.
     reversing = false;
     frameFacts.happened = {};
     frameFacts.malusSecondsShown = 0;
     sightingsCurrent = false;
-    // 2. Mouse snapshot: only its buttons are read later.
-    mouseState = mouse->getMouseState();
+    // 2. The actions held in this frame, kept for every later step.
+    actions = heldNow;
     // 3. Timers, with no floor: an action is let through while its timer is below zero.
     modeSwitchDelay -= elapsedSeconds;
     pickupDelay -= elapsedSeconds;
@@ -49,15 +47,15 @@ bool Navicella::update(float elapsedSeconds, OIS::Keyboard* keyboard, OIS::Mouse
     // 12. Levelling, in either mode.
     if (levelRoll || levelPitch) levelAttitude(elapsedSeconds);
     // 13. Mode key.
-    if (modeSwitchDelay < 0 && keyboard->isKeyDown(OIS::KC_SPACE)) togglePilotMode();
+    if (modeSwitchDelay < 0 && actions.held(Action::SWITCH_MODE)) togglePilotMode();
     // 14. Malus countdown.
     if (malusActive) countDownMalus(elapsedSeconds);
     // 15. Piloting.
     refreshFlightParameters();
     if (pilotMode == NAVIGATOR_MODE) {
-        flyNavigator(elapsedSeconds, keyboard);
+        flyNavigator(elapsedSeconds);
     } else if (pilotMode == PRECISION_MODE) {
-        flyPrecision(elapsedSeconds, keyboard);
+        flyPrecision(elapsedSeconds);
     }
     // 16. What the frame saw and did, for the instruments and the sound.
     noteFacts();

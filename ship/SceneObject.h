@@ -4,15 +4,13 @@
 
 #include <OgrePrerequisites.h>
 
-namespace OIS {
-class Keyboard;
-class Mouse;
-}  // namespace OIS
+class ActionState;
 
 class SceneObject {
 public:
-    // Runs one frame of the ship; true in the frame the mission is reported accomplished.
-    virtual bool update(float elapsedSeconds, OIS::Keyboard* keyboard, OIS::Mouse* mouse) = 0;
+    // Runs one frame of the ship with the actions the player holds in it; true in the frame
+    // the mission is reported accomplished.
+    virtual bool update(float elapsedSeconds, const ActionState& actions) = 0;
 
     Ogre::SceneNode* shipNode;
     Ogre::SceneNode* sightNode;

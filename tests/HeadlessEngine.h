@@ -115,6 +115,9 @@ public:
     // From the title through the controls screen into play with two presses of Enter, each
     // followed by a frame past the screen's lockout; false if a frame ended the loop.
     bool enterPlay();
+    // What the player holds on the fake devices, through a new player's keys: what the ship's
+    // update is given in a frame.
+    ActionState actions() const { return ActionBindings().read(keyboard, mouse.getMouseState()); }
     // Brings derived transforms and bounds up to date as a rendered frame would.
     void updateSceneGraph();
     // Every marker served and the last delivery's animation at its end: the ship reports the

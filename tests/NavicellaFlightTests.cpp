@@ -211,7 +211,7 @@ INSTANTIATE_TEST_SUITE_P(
         LockedCase{"NavigatorPig",
                    [](ShipTest& test, Navicella& ship) {
                        test.world.keyboard.hold(OIS::KC_L);
-                       ship.update(FRAME, &test.world.keyboard, &test.world.mouse);
+                       ship.update(FRAME, test.world.actions());
                        test.world.keyboard.releaseAll();
                        ship.shipNode->setPosition(0, 0, 0);
                    },
@@ -221,7 +221,7 @@ INSTANTIATE_TEST_SUITE_P(
                        ship.pilotMode = 1;
                        ship.applyPrecisionPreset();
                        test.world.keyboard.hold(OIS::KC_L);
-                       ship.update(FRAME, &test.world.keyboard, &test.world.mouse);
+                       ship.update(FRAME, test.world.actions());
                        test.world.keyboard.releaseAll();
                    },
                    470, false}),

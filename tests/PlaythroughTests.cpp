@@ -62,11 +62,11 @@ public:
         sceneMgr = ship->sceneMgr;
     }
 
-    bool update(float elapsedSeconds, OIS::Keyboard* keyboard, OIS::Mouse* mouse) override
+    bool update(float elapsedSeconds, const ActionState& actions) override
     {
         ++calls;
         if (trueResults > 0) ++callsAfterTrue;
-        const bool result = real->update(elapsedSeconds, keyboard, mouse);
+        const bool result = real->update(elapsedSeconds, actions);
         if (result) ++trueResults;
         return result;
     }

@@ -71,7 +71,7 @@ public:
     Ogre::Entity* markerEntity(int i) { return sceneMgr()->getEntity(scene::markerEntity(i)); }
     std::string markerMaterial(int i) { return markerEntity(i)->getSubEntity(0)->getMaterialName(); }
 
-    bool step(float dt = FRAME) { return ship.update(dt, &world.keyboard, &world.mouse); }
+    bool step(float dt = FRAME) { return ship.update(dt, world.actions()); }
     void steps(int frames, float dt = FRAME)
     {
         for (int i = 0; i < frames; ++i) step(dt);

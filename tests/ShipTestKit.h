@@ -51,7 +51,7 @@ public:
     World world;
     Navicella& ship = *world.ship();
 
-    bool step(float dt = FRAME) { return ship.update(dt, &world.keyboard, &world.mouse); }
+    bool step(float dt = FRAME) { return ship.update(dt, world.actions()); }
 
     // In Precision mode, level and free, as after a finished levelling.
     void enterPrecisionLevelled()
