@@ -27,7 +27,7 @@ namespace {
 // speed and on past it under the turbo; its level rises with speed and with the thrust button.
 constexpr float ENGINE_IDLE_PITCH = 0.6f;
 constexpr float ENGINE_FULL_PITCH = 1.6f;
-constexpr float ENGINE_FULL_SPEED_UNITS_PER_SECOND = 1200.0f;
+constexpr float ENGINE_FULL_SPEED_UNITS_PER_SECOND = float(ship::NAVIGATOR_MAX_SPEED);
 constexpr float ENGINE_HIGHEST_PITCH = 2.4f;
 constexpr float ENGINE_IDLE_LEVEL = 0.55f;
 constexpr float ENGINE_THRUST_LEVEL_BOOST = 0.25f;

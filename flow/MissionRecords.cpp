@@ -29,7 +29,7 @@ void MissionRecords::watch(const Navicella* watched)
 
 void MissionRecords::update(unsigned long playedSeconds)
 {
-    if (!ship || !ship->facts().missionAccomplished) return;
+    if (!ship || !ship->facts().lastMarkerServed) return;
     const unsigned long most = std::numeric_limits<unsigned>::max();
     finishMission(static_cast<unsigned>(std::min(playedSeconds, most)));
 }

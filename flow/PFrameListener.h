@@ -90,6 +90,8 @@ public:
     OIS::InputManager* inputSystem;
     bool keepRunning;
     bool finaleStarted;
+    // The mission reported: the ship's update returned true, at the end of the last delivery's
+    // animation (later than the ship's own missionAccomplished, set as that delivery began).
     bool missionAccomplished;
     SceneObject* ship;
     ExtendedCamera* chaseCamera;

@@ -71,8 +71,9 @@ struct FrameFacts {
     // A crate aboard and an open marker in range ahead: the right button would deliver.
     bool onTarget = false;
     int openMarkers = 0;
-    // The last open marker is served; the finale follows once its crate has gone in.
-    bool missionAccomplished = false;
+    // The last open marker is served (the ship's missionAccomplished, from the delivery on); the
+    // mission is reported, and the finale begins, only once that delivery's crate has gone in.
+    bool lastMarkerServed = false;
     int pilotMode = 0;
     // The malus in force, by its boxes' kind code, and the whole seconds its countdown shows
     // (0 when none does).

@@ -141,6 +141,9 @@ public:
     Ogre::SceneNode* pickedNode;
     Ogre::SceneNode* ghostNode;
     Ogre::SceneNode* ghostCrateNode;
+    // Set by the delivery that serves the last open marker, never cleared: the mission is done,
+    // though not yet reported (the frame listener's missionAccomplished, once the delivery's
+    // animation has ended).
     bool missionAccomplished;
     Ogre::SceneNode* pigNode;
     Ogre::Entity* pigEntity;

@@ -98,7 +98,7 @@ void Navicella::noteFacts()
     facts.markerInRange = pilotMode == PRECISION_MODE ? markerInDeliveryRange() : std::nullopt;
     facts.onTarget = facts.carryingCrate && facts.markerInRange.has_value();
     facts.openMarkers = openMarkerCount();
-    facts.missionAccomplished = missionAccomplished;
+    facts.lastMarkerServed = missionAccomplished;
     facts.pilotMode = pilotMode;
     facts.malusInForce.reset();
     for (const MalusKind& kind : MALUS_KINDS) {

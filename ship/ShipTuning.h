@@ -10,6 +10,16 @@
 namespace ship {
 
 // The two modes' flight presets are in ship/FlightPresets.h, beside the ship's fields they set.
+// Their caps and rates that the maluses also write (those that leave them as they are repeat
+// them), and that the engine's note is tuned to, stand here.
+constexpr int NAVIGATOR_MAX_SPEED = 1200;
+constexpr int NAVIGATOR_MAX_REVERSE_SPEED = 200;
+constexpr int NAVIGATOR_RATE = 2;
+constexpr int PRECISION_MAX_SPEED = 100;
+constexpr int PRECISION_MAX_REVERSE_SPEED = 100;
+constexpr int PRECISION_YAW_RATE = 2;
+constexpr int VERTICAL_SPEED = 200;
+
 // Not part of a preset: the reverse thrust step, in units per second per frame.
 constexpr int REVERSE_STEP = 10;
 
@@ -46,22 +56,22 @@ inline constexpr MalusValues TURBO_VALUES = {
 };
 // Negative rates are the whole of the drunk malus: every steering key turns the other way.
 inline constexpr MalusValues DRUNK_VALUES = {
-    .navigatorMaxSpeed = 1200,
-    .navigatorMaxReverseSpeed = 200,
-    .navigatorRate = -2,
-    .precisionMaxSpeed = 100,
-    .precisionMaxReverseSpeed = 100,
-    .precisionYawRate = -2,
-    .precisionVerticalSpeed = 200,
+    .navigatorMaxSpeed = NAVIGATOR_MAX_SPEED,
+    .navigatorMaxReverseSpeed = NAVIGATOR_MAX_REVERSE_SPEED,
+    .navigatorRate = -NAVIGATOR_RATE,
+    .precisionMaxSpeed = PRECISION_MAX_SPEED,
+    .precisionMaxReverseSpeed = PRECISION_MAX_REVERSE_SPEED,
+    .precisionYawRate = -PRECISION_YAW_RATE,
+    .precisionVerticalSpeed = VERTICAL_SPEED,
 };
 inline constexpr MalusValues PIG_VALUES = {
-    .navigatorMaxSpeed = 1200,
-    .navigatorMaxReverseSpeed = 200,
-    .navigatorRate = 2,
-    .precisionMaxSpeed = 100,
-    .precisionMaxReverseSpeed = 100,
-    .precisionYawRate = 2,
-    .precisionVerticalSpeed = 200,
+    .navigatorMaxSpeed = NAVIGATOR_MAX_SPEED,
+    .navigatorMaxReverseSpeed = NAVIGATOR_MAX_REVERSE_SPEED,
+    .navigatorRate = NAVIGATOR_RATE,
+    .precisionMaxSpeed = PRECISION_MAX_SPEED,
+    .precisionMaxReverseSpeed = PRECISION_MAX_REVERSE_SPEED,
+    .precisionYawRate = PRECISION_YAW_RATE,
+    .precisionVerticalSpeed = VERTICAL_SPEED,
 };
 inline constexpr MalusValues POWER_LOSS_VALUES = {
     .navigatorMaxSpeed = 400,
@@ -73,13 +83,13 @@ inline constexpr MalusValues POWER_LOSS_VALUES = {
     .precisionVerticalSpeed = 50,
 };
 inline constexpr MalusValues BLINDNESS_VALUES = {
-    .navigatorMaxSpeed = 1200,
-    .navigatorMaxReverseSpeed = 200,
-    .navigatorRate = 2,
-    .precisionMaxSpeed = 100,
-    .precisionMaxReverseSpeed = 100,
-    .precisionYawRate = 2,
-    .precisionVerticalSpeed = 200,
+    .navigatorMaxSpeed = NAVIGATOR_MAX_SPEED,
+    .navigatorMaxReverseSpeed = NAVIGATOR_MAX_REVERSE_SPEED,
+    .navigatorRate = NAVIGATOR_RATE,
+    .precisionMaxSpeed = PRECISION_MAX_SPEED,
+    .precisionMaxReverseSpeed = PRECISION_MAX_REVERSE_SPEED,
+    .precisionYawRate = PRECISION_YAW_RATE,
+    .precisionVerticalSpeed = VERTICAL_SPEED,
 };
 
 // Blindness rolls the ship over about its nose, and it stays rolled when the malus ends.
