@@ -25,8 +25,8 @@ install(CODE "
   endif()
 ")
 # The launcher finds the program and the data from where it is installed itself, by these folders.
-configure_file(app/desktop/korvane-launcher.sh.in ${CMAKE_BINARY_DIR}/generated/korvane-launcher.sh @ONLY)
-install(PROGRAMS ${CMAKE_BINARY_DIR}/generated/korvane-launcher.sh DESTINATION ${KORVANE_INSTALL_GAMES_DIR}
+configure_file(app/desktop/korvane-launcher.sh.in ${PROJECT_BINARY_DIR}/generated/korvane-launcher.sh @ONLY)
+install(PROGRAMS ${PROJECT_BINARY_DIR}/generated/korvane-launcher.sh DESTINATION ${KORVANE_INSTALL_GAMES_DIR}
         RENAME korvane)
 install(DIRECTORY ${KORVANE_GAME_DIR}/media DESTINATION ${KORVANE_INSTALL_DATA_DIR} COMPONENT data)
 install(FILES ${KORVANE_GAME_DIR}/plugins.cfg ${KORVANE_GAME_DIR}/ogre.cfg.default
@@ -53,8 +53,8 @@ foreach(component game data)
   install(CODE "
     set(KORVANE_PACKAGE ${KORVANE_${korvane_component}_PACKAGE})
     set(KORVANE_GAME_FILES $<STREQUAL:${component},game>)
-    set(KORVANE_SOURCE_DIR \"${CMAKE_SOURCE_DIR}\")
-    set(KORVANE_WORK_DIR \"${CMAKE_BINARY_DIR}/package-files\")
+    set(KORVANE_SOURCE_DIR \"${PROJECT_SOURCE_DIR}\")
+    set(KORVANE_WORK_DIR \"${PROJECT_BINARY_DIR}/package-files\")
     set(KORVANE_VERSION ${PROJECT_VERSION})
     set(KORVANE_MAINTAINER \"${KORVANE_MAINTAINER}\")
     set(KORVANE_HOMEPAGE \"${KORVANE_HOMEPAGE}\")
@@ -63,7 +63,7 @@ foreach(component game data)
     set(KORVANE_INSTALL_GAMES_DIR ${KORVANE_INSTALL_GAMES_DIR})
     set(KORVANE_INSTALL_PROGRAM_DIR ${KORVANE_INSTALL_PROGRAM_DIR})
     set(KORVANE_INSTALL_DATA_DIR ${KORVANE_INSTALL_DATA_DIR})
-    include(\"${CMAKE_SOURCE_DIR}/app/package/DebianFiles.cmake\")
+    include(\"${PROJECT_SOURCE_DIR}/app/package/DebianFiles.cmake\")
   " COMPONENT ${component})
 endforeach()
 
@@ -73,7 +73,7 @@ endforeach()
 install(CODE "
   set(KORVANE_MEDIA_ROOT \"\${CMAKE_INSTALL_PREFIX}/${KORVANE_INSTALL_DATA_DIR}/media\")
   set(KORVANE_FONT_DIR \"${KORVANE_FONT_DIR}\")
-  configure_file(\"${CMAKE_SOURCE_DIR}/media/resources.cfg.in\"
+  configure_file(\"${PROJECT_SOURCE_DIR}/media/resources.cfg.in\"
                  \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${KORVANE_INSTALL_DATA_DIR}/resources.cfg\" @ONLY
                  FILE_PERMISSIONS OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ)
   message(STATUS \"Installing: \$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${KORVANE_INSTALL_DATA_DIR}/resources.cfg\")
