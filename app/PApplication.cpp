@@ -53,7 +53,8 @@ constexpr unsigned int PREPARATION_WINDOW_HEIGHT_PX = 480;
 PApplication::PApplication()
     : root(nullptr), overlaySystem(nullptr), window(nullptr), resourcePath(), sceneMgr(nullptr),
       camera(nullptr), hudOverlay(nullptr), clockOverlay(nullptr), stargateNode(nullptr),
-      scratchNode(nullptr), markerFlags{}, finaleAnimState(nullptr)
+      scratchNode(nullptr), markerFlags{}, finaleAnimState(nullptr),
+      playerFile(PlayerFile::FILE_NAME, &fileWriter)
 {
 }
 
@@ -280,6 +281,7 @@ void PApplication::installFrameListener(OIS::Keyboard* keyboard, OIS::Mouse* mou
     frameListener->ship = ship.get();
     frameListener->chaseCamera = chaseCamera.get();
     frameListener->compass.watch(ship.get(), camera);
+    frameListener->fileWriter = &fileWriter;
     frameListener->records.keepIn(&playerFile);
     frameListener->records.watch(ship.get());
     frameListener->sounds.attach(soundStage.get(), camera, sceneMgr);

@@ -2,6 +2,7 @@
 // the chase camera to the frame listener and runs the render loop until the game is over.
 #pragma once
 
+#include "common/FileWriter.h"
 #include "common/PlayerFile.h"
 #include "common/SceneNames.h"
 
@@ -136,6 +137,10 @@ private:
     // Registered at start-up; it leaves the loop by itself once it has drawn.
     std::unique_ptr<EffectWarmUp, ListenerRelease<EffectWarmUp>> effectWarmUp;
 
+    // Every file the game writes in play goes through it, off the frame; it goes after the
+    // listener and the player's file that hand it their writes, and before the engine's log
+    // that hears how they went.
+    FileWriter fileWriter;
     // The player's records, read before the title shows and kept by the frame listener.
     PlayerFile playerFile;
 

@@ -2,6 +2,7 @@
 // understand, so every line is checked here), keeping a damaged one aside, and writing it.
 #include "common/PlayerFile.h"
 
+#include "common/FileWriter.h"
 
 #include <OgreLogManager.h>
 
@@ -114,6 +115,15 @@ void logPlayerFile(const std::string& message)
     if (Ogre::LogManager* log = Ogre::LogManager::getSingletonPtr()) log->logMessage("Player file: " + message);
 }
 
+void logWrite(const std::string& path, bool written, const std::string& reason)
+{
+    if (written) {
+        logPlayerFile(path + " written.");
+    } else {
+        logPlayerFile(path + " not written (" + reason + "); the old file is kept.");
+    }
+}
+
 // The file's bytes, or why they cannot be had. Opened without blocking so that a named pipe
 // in its place cannot stall the start, and read only if it is a plain file.
 std::string readFile(const std::string& path, std::string& text)
@@ -146,7 +156,7 @@ std::string readFile(const std::string& path, std::string& text)
 }
 }  // namespace
 
-PlayerFile::PlayerFile(std::string path) : file(std::move(path))
+PlayerFile::PlayerFile(std::string path, FileWriter* writer) : file(std::move(path)), writer(writer)
 {
 }
 
@@ -243,12 +253,14 @@ bool PlayerFile::save()
         logPlayerFile(file.path() + " not written: the damaged one could not be kept aside.");
         return false;
     }
-    if (!file.replace(textOf(current))) {
-        logPlayerFile(file.path() + " not written (" + file.reason() + "); the old file is kept.");
-        return false;
+    if (writer) {
+        writer->hand(file.path(), textOf(current),
+                     [path = file.path()](bool written, const std::string& reason) { logWrite(path, written, reason); });
+        return true;
     }
-    logPlayerFile(file.path() + " written.");
-    return true;
+    const bool written = file.replace(textOf(current));
+    logWrite(file.path(), written, file.reason());
+    return written;
 }
 
 MissionOutcome PlayerFile::recordMission(unsigned seconds, const std::string& date)

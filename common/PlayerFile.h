@@ -10,6 +10,8 @@
 #include <optional>
 #include <string>
 
+class FileWriter;
+
 // What the file holds, as the game uses it. A new setting is a member here and one row in the
 // table of keys (PlayerFile.cpp).
 struct PlayerValues {
@@ -38,14 +40,16 @@ public:
     static constexpr unsigned MAX_RECORD_SECONDS = 359999;
     static constexpr unsigned MAX_FINISHED_MISSIONS = 999999999;
 
-    // Nothing is read before load(): until then the values are a new player's.
-    explicit PlayerFile(std::string path = FILE_NAME);
+    // Nothing is read before load(): until then the values are a new player's. With a writer,
+    // every save is handed to it, off the caller's frame; without one it is written at once.
+    explicit PlayerFile(std::string path = FILE_NAME, FileWriter* writer = nullptr);
 
     // Reads the file. Missing: a new player. Damaged: kept as <path>.bad and the defaults.
     // Never throws; writes exactly one line to the engine's log.
     void load();
     // Writes every value through the safe write. False if it could not (one log line): the
-    // old file stays whole and the values in memory stay as they are.
+    // old file stays whole and the values in memory stay as they are. Handed to the writer,
+    // true once handed; the log line comes when the writer has written it.
     bool save();
 
     // Counts a finished mission of `seconds` on `date` (YYYY-MM-DD), keeps it as the best if
@@ -67,5 +71,6 @@ private:
     void refuse(const std::string& reason);
 
     GuardedFile file;
+    FileWriter* writer;
     PlayerValues current;
 };

@@ -4,6 +4,7 @@
 
 #include "flow/ExtendedCamera.h"
 #include "ship/SceneObject.h"
+#include "common/FileWriter.h"
 #include "common/MediaNames.h"
 #include "common/NodePosition.h"
 #include "common/Hud.h"
@@ -209,6 +210,8 @@ bool PFrameListener::frameStarted(const Ogre::FrameEvent& event)
     // 11. What the frame did, heard, on every screen and paused or not.
     sounds.hear({dt, screen == SCREEN_PLAY, screen != screenBefore, pause.paused(),
                  missionAccomplished && !missionBefore, actions.held(Action::MUTE)});
+    // 12. How the files handed to the writer went, in the engine's log on this thread.
+    if (fileWriter) fileWriter->tellFinished();
     return keepRunning;
 }
 

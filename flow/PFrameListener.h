@@ -34,6 +34,7 @@ class Timer;
 
 class SceneObject;
 class ExtendedCamera;
+class FileWriter;
 
 constexpr int SCREEN_TITLE = 0;
 constexpr int SCREEN_CONTROLS = 1;
@@ -121,6 +122,8 @@ public:
     FrameSounds sounds;
     // First in every frame on the title and controls screens.
     StillScreenPace stillPace;
+    // Where the game's files are written off the frame; its reports are told at the frame's end.
+    FileWriter* fileWriter = nullptr;
 
 private:
     // The devices the listener opened itself (none when a test lends its own), in the order

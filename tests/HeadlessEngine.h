@@ -79,14 +79,26 @@ public:
     static Ogre::SceneNode* stargateNode(PApplication& app) { return app.stargateNode; }
     static Ogre::SceneNode* scratchNode(PApplication& app) { return app.scratchNode; }
     static Ogre::AnimationState* finaleAnimState(PApplication& app) { return app.finaleAnimState; }
-    // The player's file at another path, read as the game reads it at start-up.
+    // The player's file at another path, read as the game reads it at start-up, once every
+    // write handed before is on the disk.
     static PlayerFile& usePlayerFile(PApplication& app, const std::string& path)
     {
-        app.playerFile = PlayerFile(path);
+        app.fileWriter.finish();
+        app.playerFile = PlayerFile(path, &app.fileWriter);
+        app.playerFile.load();
+        return app.playerFile;
+    }
+    // The same, its saves handed to the given writer instead of the game's.
+    static PlayerFile& usePlayerFile(PApplication& app, const std::string& path, FileWriter& writer)
+    {
+        app.fileWriter.finish();
+        app.playerFile = PlayerFile(path, &writer);
         app.playerFile.load();
         return app.playerFile;
     }
     static PlayerFile& playerFile(PApplication& app) { return app.playerFile; }
+    // Waits until every file the game handed to its writer is on the disk.
+    static void finishWrites(PApplication& app) { app.fileWriter.finish(); }
 };
 
 // One game world per test. With build = false only the engine and the window are attached,
@@ -130,6 +142,8 @@ public:
     PlayerFile& playerFile() { return PApplicationTestAccess::playerFile(app); }
     // Reads the player's file again, as a new start of the game would.
     PlayerFile& reloadPlayerFile() { return PApplicationTestAccess::usePlayerFile(app, playerFilePath()); }
+    // The game writes its files off the frame: this waits until what it handed is on the disk.
+    void finishWrites() { PApplicationTestAccess::finishWrites(app); }
 
     // First: the window needs the engine to exist.
     HeadlessEngine& engine;

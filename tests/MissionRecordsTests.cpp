@@ -76,6 +76,7 @@ FinishedGame finishGame(const std::string& fileBefore, double playSeconds, doubl
     monotonic_clock::advance(50);
     EXPECT_TRUE(world.frame(FRAME));
     game.finaleLine = captionOf(media::MISSION_TIME_ELEMENT);
+    world.finishWrites();
     game.file = bytesOf(world.playerFilePath());
     game.values = world.reloadPlayerFile().values();
     return game;

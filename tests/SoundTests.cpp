@@ -6,6 +6,7 @@
 
 #include "audio/SoundNames.h"
 #include "audio/SoundTuning.h"
+#include "common/FileWriter.h"
 #include "common/Hud.h"
 #include "common/MediaNames.h"
 #include "common/PlayerTexts.h"
@@ -19,6 +20,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -290,9 +294,42 @@ TEST(SoundChoice, TheKeptChoiceHoldsFromTheFirstFrameAndMKeepsTheNewOne)
     pressM(world, ear);
     ASSERT_TRUE(ear.frames(2));
     EXPECT_GT(ear.heard.back().rms(), 1e-3f);
+    world.finishWrites();
     const std::string text = fileText(world.playerFilePath());
     EXPECT_NE(text.find("[Sound]\nMuted = No\n"), std::string::npos) << text;
     EXPECT_NE(text.find("FinishedMissions = 2\n"), std::string::npos) << "the records were lost: " << text;
+}
+
+// M's frame hands the player's file to the writer and goes on: the disk is the writer's, off the
+// frame (the write here is held until the frame is over; one made on the frame would hold it).
+TEST(SoundChoice, MsFrameHandsTheFileToTheWriterAndNeverWaitsForTheDisk)
+{
+    constexpr std::chrono::seconds DEADLINE(20);
+    std::mutex guard;
+    std::condition_variable frameEnded;
+    bool frameOver = false;
+    bool writtenAfterTheFrame = false;
+    std::vector<std::string> written;
+    FileWriter writer([&](const std::string&, const std::string& contents, std::string&) {
+        std::unique_lock<std::mutex> hold(guard);
+        writtenAfterTheFrame = frameEnded.wait_for(hold, DEADLINE, [&] { return frameOver; });
+        written.push_back(contents);
+        return true;
+    });
+    World world;
+    PApplicationTestAccess::usePlayerFile(world.app, world.playerFilePath(), writer);
+    Ear ear(world);
+    ASSERT_TRUE(ear.frames(3));
+    pressM(world, ear);
+    {
+        std::lock_guard<std::mutex> hold(guard);
+        frameOver = true;
+    }
+    frameEnded.notify_all();
+    writer.finish();
+    EXPECT_TRUE(writtenAfterTheFrame) << "the frame waited for the write";
+    ASSERT_EQ(written.size(), 1u);
+    EXPECT_NE(written[0].find("Muted = Yes"), std::string::npos) << written[0];
 }
 
 // Whatever stands where the player's file should be, the game starts with its sound on, M
@@ -338,6 +375,7 @@ TEST(SoundChoice, AFileTheGameCannotUseLeavesTheSoundOnAndIsNotLost)
         pressM(world, ear);
         ASSERT_TRUE(ear.frames(2));
         EXPECT_EQ(ear.heard.back().peak(), 0.0f) << "M did not mute this game";
+        world.finishWrites();
         c.check(path);
     }
 }

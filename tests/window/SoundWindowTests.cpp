@@ -4,6 +4,8 @@
 // silently, prints nothing and says why in Ogre.log.
 #include "tests/window/GameSession.h"
 
+#include "common/PlayerFile.h"
+
 #include <sndfile.h>
 
 #include <gtest/gtest.h>
@@ -17,6 +19,7 @@ using namespace window;
 namespace {
 
 constexpr const char* NO_SOUND_LINE = "The game plays without sound: ";
+constexpr const char* PLAYER_FILE = PlayerFile::FILE_NAME;
 
 // An OpenAL Soft configuration in the test's output folder: the named drivers only, the wave
 // writer's file where given.
@@ -63,6 +66,16 @@ Recording readRecording(const std::string& path)
     return recording;
 }
 
+// With OpenAL Soft allowed only a writer that cannot open its file there is no device; on into
+// play.
+void playWithoutDevice(const RunFolder& folder, GameSession& session)
+{
+    session.setEnvironment("ALSOFT_CONF",
+                           writeOpenAlConfig(folder, "wave", folder.outputDir() + "/no-such-folder/mix.wav"));
+    ASSERT_TRUE(session.serverReady());
+    ASSERT_TRUE(session.enterPlay()) << session.ogreLogTail();
+}
+
 }  // namespace
 
 // With OpenAL Soft allowed only a writer that cannot open its file, there is no device: the
@@ -71,10 +84,7 @@ TEST(SoundWindow, WithoutADeviceThePlayGoesOnSilently)
 {
     RunFolder folder(currentTestName());
     GameSession session(folder);
-    session.setEnvironment("ALSOFT_CONF",
-                           writeOpenAlConfig(folder, "wave", folder.outputDir() + "/no-such-folder/mix.wav"));
-    ASSERT_TRUE(session.serverReady());
-    ASSERT_TRUE(session.enterPlay()) << session.ogreLogTail();
+    ASSERT_NO_FATAL_FAILURE(playWithoutDevice(folder, session));
     session.holdKey("m");
     session.holdEscapeUntilExit();
     expectQuietNormalEnd(session);
@@ -82,6 +92,24 @@ TEST(SoundWindow, WithoutADeviceThePlayGoesOnSilently)
     const std::size_t line = log.find(NO_SOUND_LINE);
     ASSERT_NE(line, std::string::npos) << session.ogreLogTail();
     EXPECT_EQ(log.find(NO_SOUND_LINE, line + 1), std::string::npos) << "said more than once";
+}
+
+// M pressed as the game ends (Esc held down with it): the choice the player just made is in the
+// player's file when the game has gone, written whole, and the log says so.
+TEST(SoundWindow, AChoiceMadeAsTheGameEndsIsKept)
+{
+    RunFolder folder(currentTestName());
+    GameSession session(folder);
+    ASSERT_NO_FATAL_FAILURE(playWithoutDevice(folder, session));
+    session.keyDown("m");
+    session.holdEscapeUntilExit();
+    session.keyUp("m");
+    expectQuietNormalEnd(session);
+    const std::string kept = folder.read(PLAYER_FILE);
+    EXPECT_NE(kept.find("[Sound]\nMuted = Yes\n"), std::string::npos) << kept;
+    EXPECT_NE(session.ogreLog().find(std::string("Player file: ") + PLAYER_FILE), std::string::npos)
+        << session.ogreLogTail();
+    EXPECT_FALSE(std::ifstream(folder.file(std::string(PLAYER_FILE) + ".tmp")).good()) << "a temporary file left";
 }
 
 // The game's whole mix, as OpenAL Soft wrote it: music from the first frames of the title,
