@@ -200,7 +200,9 @@ std::string PlayerFile::problemWith(const std::string& text, PlayerValues& into)
     int number = 0;
     while (std::getline(lines, line)) {
         const std::string where = "line " + std::to_string(++number);
-        if (line.size() > MAX_PLAYER_LINE_CHARS) return where + " is too long";
+        // A line's length is its own: a Windows line end is not part of it.
+        const bool windowsEnd = !line.empty() && line.back() == '\r';
+        if (line.size() - (windowsEnd ? 1 : 0) > MAX_PLAYER_LINE_CHARS) return where + " is too long";
         line = trimmed(line);
         if (line.empty() || line[0] == '#') continue;
         if (line.front() == '[' && line.back() == ']') {

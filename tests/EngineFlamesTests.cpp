@@ -5,7 +5,6 @@
 
 #include "common/MediaNames.h"
 #include "ship/Navicella.h"
-#include "ship/ShipNames.h"
 #include "ship/ShipTuning.h"
 
 #include <OgreParticleEmitter.h>
@@ -14,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
 #include <vector>
 
@@ -113,13 +113,25 @@ TEST_F(EngineFlamesTest, HalfwayToTopSpeedHalfwayToTheFullFlame)
     EXPECT_LT(flame().reach, fullFlame().reach - 0.2f * (fullFlame().reach - rest));
 }
 
-TEST_F(EngineFlamesTest, TurboBurnsFullAtItsOwnTopSpeed)
+TEST_F(EngineFlamesTest, TurboBurnsFullAtItsOwnTopSpeedNotAtTheNavigatorsOne)
 {
-    fly(1, OIS::KC_H);
-    ASSERT_TRUE(ship.turboOn);
     world.mouse.hold(OIS::MB_Left);
     fly(THRUST_FRAMES);
-    ASSERT_GE(ship.speed, ship::TURBO_VALUES.navigatorMaxSpeed);
+    const int navigatorTop = ship.speed;
+    ASSERT_EQ(navigatorTop, ship.maxSpeed);
+
+    fly(1, OIS::KC_H);
+    ASSERT_TRUE(ship.turboOn);
+    ASSERT_GT(ship.maxSpeed, navigatorTop);
+    // At the Navigator's top speed, the turbo's is still ahead: the flame eases back from full.
+    world.mouse.release(OIS::MB_Left);
+    fly(120);
+    ASSERT_EQ(ship.speed, navigatorTop);
+    EXPECT_LT(flame().reach, 0.95f * fullFlame().reach);
+
+    world.mouse.hold(OIS::MB_Left);
+    fly(THRUST_FRAMES);
+    ASSERT_EQ(ship.speed, ship.maxSpeed);
     EXPECT_NEAR(flame().reach, fullFlame().reach, 0.01f * fullFlame().reach);
 }
 
@@ -129,7 +141,7 @@ TEST_F(EngineFlamesTest, PowerLossBurnsWeakEvenAtItsTopSpeed)
     ASSERT_TRUE(ship.powerLossOn);
     world.mouse.hold(OIS::MB_Left);
     fly(THRUST_FRAMES);
-    ASSERT_GE(ship.speed, ship::POWER_LOSS_VALUES.navigatorMaxSpeed);
+    ASSERT_EQ(ship.speed, ship.maxSpeed) << "at power loss's own top speed";
     EXPECT_LT(flame().reach, 0.5f * fullFlame().reach);
     EXPECT_LT(flame().brightness, 0.7f * fullFlame().brightness);
 }
@@ -143,13 +155,22 @@ TEST_F(EngineFlamesTest, PrecisionModeFullThrottleIsAFullFlame)
     EXPECT_NEAR(flame().reach, fullFlame().reach, 0.02f * fullFlame().reach);
 }
 
-TEST_F(EngineFlamesTest, TheEightTrailsKeepTheirNamesAndTemplate)
+TEST_F(EngineFlamesTest, EightTrailsOfTheTemplateRideWithTheShip)
 {
-    for (int i = 0; i < ship::TRAILS_PER_SIDE; ++i) {
-        EXPECT_EQ(ship.trailsSx[i]->getName(), ship::TRAILS_SX[i]);
-        EXPECT_EQ(ship.trailsDx[i]->getName(), ship::TRAILS_DX[i]);
-        EXPECT_EQ(ship.trailsSx[i]->getMaterialName(), media::TRAIL_PARTICLE_MATERIAL);
+    const std::vector<Ogre::ParticleSystem*> trails = trailsOf(ship);
+    std::set<std::string> names;
+    const Ogre::ParticleSystem* trailTemplate =
+        Ogre::ParticleSystemManager::getSingleton().getTemplate(media::TRAIL_TEMPLATE);
+    for (const Ogre::ParticleSystem* trail : trails) {
+        names.insert(trail->getName());
+        EXPECT_EQ(trail->getMaterialName(), trailTemplate->getMaterialName()) << trail->getName();
+        EXPECT_EQ(trail->getNumEmitters(), trailTemplate->getNumEmitters()) << trail->getName();
+        // Attached under the ship's node: each trail goes wherever the ship goes.
+        const Ogre::Node* node = trail->getParentNode();
+        while (node && node != ship.shipNode) node = node->getParent();
+        EXPECT_EQ(node, ship.shipNode) << trail->getName() << " does not ride with the ship";
     }
+    EXPECT_EQ(names.size(), 8u) << "eight trails, each of its own";
 }
 
 }  // namespace

@@ -186,6 +186,9 @@ INSTANTIATE_TEST_SUITE_P(
         HostileCase{"very_long_line",
                     [](const fs::path& p) { writeBytes(p, "[Records]\n# " + std::string(5000, 'x') + "\n"); },
                     "line 2 is too long"},
+        HostileCase{"a_line_one_character_over_the_limit",
+                    [](const fs::path& p) { writeBytes(p, validText() + "# " + std::string(199, 'x') + "\n"); },
+                    "line 5 is too long"},
         HostileCase{"very_large_file",
                     [](const fs::path& p) {
                         std::string text = "[Records]\n";
@@ -235,6 +238,24 @@ TEST_F(PlayerFileTest, AHandEditedFileWithCommentsBlanksAndWindowsLineEndsIsRead
     EXPECT_EQ(folderEntries(), std::vector<std::string>{PlayerFile::FILE_NAME});
     ASSERT_EQ(playerLines.size(), 1u);
     EXPECT_NE(playerLines[0].find("read"), std::string::npos) << playerLines[0];
+}
+
+// The longest line the file may hold, 200 characters, whatever ends it.
+TEST_F(PlayerFileTest, ALineOfExactlyTheLimitIsRead)
+{
+    for (const char* lineEnd : {"\n", "\r\n"}) {
+        SCOPED_TRACE(lineEnd[0] == '\r' ? "Windows line ends" : "plain line ends");
+        const std::string longest = "# " + std::string(198, 'x');
+        ASSERT_EQ(longest.size(), 200u);
+        writeBytes(path, validText() + longest + lineEnd);
+        playerLines.clear();
+        PlayerFile file(path.string());
+        file.load();
+        EXPECT_EQ(file.values().finishedMissions, 4u);
+        EXPECT_EQ(folderEntries(), std::vector<std::string>{PlayerFile::FILE_NAME});
+        ASSERT_EQ(playerLines.size(), 1u);
+        EXPECT_NE(playerLines[0].find("read"), std::string::npos) << playerLines[0];
+    }
 }
 
 TEST_F(PlayerFileTest, TheWrittenFileIsTheEnginesKeyValueFormAndReadsBack)

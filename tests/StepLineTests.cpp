@@ -2,6 +2,7 @@
 // other (a malus box's pickup has its own message, not "CRATE ABOARD"), for two seconds, and the
 // rules' standard-output lines as they always were.
 #include "tests/RulesTestKit.h"
+#include "tests/StandardOutputCapture.h"
 
 #include "flow/StepLine.h"
 
@@ -39,14 +40,17 @@ public:
         world.mouse.releaseAll();
         for (int i = 0; i < frames; ++i) ASSERT_TRUE(world.frame(FRAME));
     }
-    // One frame with the button held; what the rules printed on standard output.
+    // One frame with the button held; what the rules printed on standard output. The frame's
+    // own result is checked once the capture has ended, so that its failure is seen.
     std::string click(OIS::MouseButtonID button)
     {
         world.mouse.hold(button);
-        testing::internal::CaptureStdout();
-        EXPECT_TRUE(world.frame(FRAME));
+        StandardOutputCapture rulesLines;
+        const bool framed = world.frame(FRAME);
         world.mouse.releaseAll();
-        return testing::internal::GetCapturedStdout();
+        const std::string printed = rulesLines.take();
+        EXPECT_TRUE(framed);
+        return printed;
     }
     void takeCrateAboard()
     {
@@ -112,7 +116,7 @@ TEST_F(StepLineTest, ADeliveryStaysUpItsTwoSecondsWhileTheButtonIsStillHeld)
     takeCrateAboard();
     aimAt(3, 500);
     world.mouse.hold(OIS::MB_Right);
-    testing::internal::CaptureStdout();
+    StandardOutputCapture rulesLines;
     const int frames = int(LINE_SECONDS / FRAME + 0.5f);
     for (int i = 0; i < frames - 2; ++i) {
         ASSERT_TRUE(world.frame(FRAME));
@@ -120,7 +124,7 @@ TEST_F(StepLineTest, ADeliveryStaysUpItsTwoSecondsWhileTheButtonIsStillHeld)
     }
     // Its time over and the button still held with nothing aboard: now the refusal.
     for (int i = 0; i < 4; ++i) ASSERT_TRUE(world.frame(FRAME));
-    testing::internal::GetCapturedStdout();
+    rulesLines.take();
     EXPECT_EQ(stepLine(), "PICK UP A CRATE");
 }
 
