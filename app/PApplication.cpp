@@ -279,6 +279,7 @@ void PApplication::installFrameListener(OIS::Keyboard* keyboard, OIS::Mouse* mou
                               : new PFrameListener(window, camera, sceneMgr),
                      {root}};
     frameListener->ship = ship.get();
+    frameListener->bindings = playerFile.values().controls;
     frameListener->chaseCamera = chaseCamera.get();
     frameListener->compass.watch(ship.get(), camera);
     frameListener->fileWriter = &fileWriter;

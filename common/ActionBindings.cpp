@@ -5,7 +5,7 @@
 #include <OISMouse.h>
 
 namespace {
-bool isDown(InputKey key, const OIS::Keyboard& keyboard, const OIS::MouseState& mouse)
+bool keyIsDown(InputKey key, const OIS::Keyboard& keyboard, const OIS::MouseState& mouse)
 {
     switch (key.device) {
     case InputKey::Device::KEYBOARD:
@@ -47,7 +47,7 @@ ActionState ActionBindings::read(const OIS::Keyboard& keyboard, const OIS::Mouse
     ActionState state;
     for (const ActionRow& row : ACTION_ROWS) {
         for (const InputKey& key : keys[index(row.action)]) {
-            if (isDown(key, keyboard, mouse)) state.hold(row.action);
+            if (keyIsDown(key, keyboard, mouse)) state.hold(row.action);
         }
     }
     return state;

@@ -3,6 +3,8 @@
 #include "common/PlayerFile.h"
 
 #include "common/FileWriter.h"
+#include "common/ControlsLines.h"
+#include "common/Trimmed.h"
 
 #include <OgreLogManager.h>
 
@@ -96,18 +98,11 @@ const PlayerKey* findKey(const std::string& section, const std::string& name)
 
 bool isSection(const std::string& name)
 {
+    if (name == ControlsLines::SECTION) return true;
     for (const PlayerKey& key : PLAYER_KEYS) {
         if (name == key.section) return true;
     }
     return false;
-}
-
-std::string trimmed(const std::string& text)
-{
-    const char* blanks = " \t\r";
-    const std::string::size_type first = text.find_first_not_of(blanks);
-    if (first == std::string::npos) return std::string();
-    return text.substr(first, text.find_last_not_of(blanks) - first + 1);
 }
 
 void logPlayerFile(const std::string& message)
@@ -182,17 +177,22 @@ void PlayerFile::load()
     std::string text;
     std::string problem = readFile(file.path(), text);
     PlayerValues read;
-    if (problem.empty()) problem = problemWith(text, read);
+    std::vector<std::string> refusals;
+    if (problem.empty()) problem = problemWith(text, read, refusals);
     if (!problem.empty()) {
         refuse(problem);
         return;
     }
     current = read;
     logPlayerFile(file.path() + " read.");
+    for (const std::string& refusal : refusals) logPlayerFile(file.path() + " " + refusal);
 }
 
-std::string PlayerFile::problemWith(const std::string& text, PlayerValues& into)
+std::string PlayerFile::problemWith(const std::string& text, PlayerValues& into,
+                                    std::vector<std::string>& refusals)
 {
+    ControlsLines controls;
+    bool anyControls = false;
     std::istringstream lines(text);
     std::string line;
     std::string section;
@@ -210,6 +210,11 @@ std::string PlayerFile::problemWith(const std::string& text, PlayerValues& into)
             if (!isSection(section)) return where + " opens an unknown section";
             continue;
         }
+        if (section == ControlsLines::SECTION) {
+            controls.take(number, line);
+            anyControls = true;
+            continue;
+        }
         const std::string::size_type equals = line.find('=');
         const PlayerKey* key =
             equals == std::string::npos ? nullptr : findKey(section, trimmed(line.substr(0, equals)));
@@ -218,7 +223,8 @@ std::string PlayerFile::problemWith(const std::string& text, PlayerValues& into)
         if (!key->read(trimmed(line.substr(equals + 1)), into)) return where + " holds a value out of range";
     }
     // Everything the game writes holds a value: nothing at all is a file cut short.
-    if (seen.empty()) return "it holds no value";
+    if (seen.empty() && !anyControls) return "it holds no value";
+    into.controls = controls.bindings(refusals);
     return std::string();
 }
 
@@ -246,6 +252,8 @@ std::string PlayerFile::textOf(const PlayerValues& values)
         }
         text += std::string(key.name) + " = " + value + "\n";
     }
+    const std::string controls = ControlsLines::textOf(values.controls);
+    if (!controls.empty()) text += "\n[" + std::string(ControlsLines::SECTION) + "]\n" + controls;
     return text;
 }
 
@@ -283,5 +291,11 @@ MissionOutcome PlayerFile::recordMission(unsigned seconds, const std::string& da
 bool PlayerFile::keepMuted(bool muted)
 {
     current.muted = muted;
+    return save();
+}
+
+bool PlayerFile::keepControls(const ActionBindings& controls)
+{
+    current.controls = controls;
     return save();
 }

@@ -2,13 +2,17 @@
 // settings, in the engine's `key = value` form with [Section]s and # comments. A file that
 // cannot be read or holds anything but known keys with usable values is never fatal: it is
 // kept beside as <name>.bad, one Ogre.log line says so, and the game goes on with defaults.
+// The [Controls] section alone is read line by line: a line it cannot use costs only that
+// line (its action keeps its default, one Ogre.log line names it), never the rest of the file.
 #pragma once
 
+#include "common/ActionBindings.h"
 #include "common/GuardedFile.h"
 #include "common/KeepAside.h"
 
 #include <optional>
 #include <string>
+#include <vector>
 
 class FileWriter;
 
@@ -22,6 +26,8 @@ struct PlayerValues {
     unsigned finishedMissions = 0;
     // [Sound]: M's choice, kept between games.
     bool muted = false;
+    // [Controls]: the keys of every action, the player's own where the file gives them.
+    ActionBindings controls;
 };
 
 // How one finished mission compares with the best before it.
@@ -45,7 +51,8 @@ public:
     explicit PlayerFile(std::string path = FILE_NAME, FileWriter* writer = nullptr);
 
     // Reads the file. Missing: a new player. Damaged: kept as <path>.bad and the defaults.
-    // Never throws; writes exactly one line to the engine's log.
+    // Never throws; writes one line to the engine's log, and one more for each [Controls] line
+    // refused.
     void load();
     // Writes every value through the safe write. False if it could not (one log line): the
     // old file stays whole and the values in memory stay as they are. Handed to the writer,
@@ -58,6 +65,8 @@ public:
 
     // Keeps M's choice and saves; false as save() is.
     bool keepMuted(bool muted);
+    // Keeps the player's keys and saves; false as save() is.
+    bool keepControls(const ActionBindings& controls);
 
     const PlayerValues& values() const { return current; }
     const std::string& path() const { return file.path(); }
@@ -66,7 +75,9 @@ public:
 
 private:
     // Why the text cannot be used; empty if it can, and then `into` holds its values.
-    static std::string problemWith(const std::string& text, PlayerValues& into);
+    // Each [Controls] line refused is one sentence in `refusals`.
+    static std::string problemWith(const std::string& text, PlayerValues& into,
+                                   std::vector<std::string>& refusals);
     static std::string textOf(const PlayerValues& values);
     void refuse(const std::string& reason);
 

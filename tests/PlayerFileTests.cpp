@@ -1,6 +1,7 @@
 // The player's file and the safe write: hostile files are refused, kept aside byte for byte and
 // logged once; records are kept and compared; a write that fails leaves the old file whole.
 #include "common/PlayerFile.h"
+#include "common/InputActions.h"
 #include "common/SafeFileWrite.h"
 
 #include <OgreLog.h>
@@ -12,6 +13,7 @@
 #include <fstream>
 #include <functional>
 #include <sstream>
+#include <tuple>
 #include <vector>
 
 #include <sys/fsuid.h>
@@ -295,6 +297,116 @@ TEST_F(PlayerFileTest, TheMuteChoiceIsKeptInItsOwnSectionBesideTheRecords)
     third.load();
     EXPECT_FALSE(third.values().muted);
     EXPECT_EQ(third.values().finishedMissions, 1u);
+}
+
+// ---- The player's keys --------------------------------------------------------------
+
+struct ControlsCase {
+    const char* name;
+    // The [Controls] section's lines, after the records (lines 1-4) and the sound (lines 5-6);
+    // the section's heading is line 7, so its first line is line 8.
+    const char* lines;
+    // What the keys are then, by the action's file name: the first key and the second ("" none).
+    std::vector<std::tuple<Action, InputKey, InputKey>> keys;
+    // One log line for each refused line, each holding these words.
+    std::vector<const char*> refusals;
+};
+
+class ControlsFileTest : public PlayerFileTest, public ::testing::WithParamInterface<ControlsCase> {};
+
+const InputKey NO_KEY{};
+InputKey key(OIS::KeyCode code) { return InputKey::keyboard(code); }
+
+TEST_P(ControlsFileTest, EachLineIsTakenOrRefusedAloneAndTheRestOfTheFileStands)
+{
+    const ControlsCase& c = GetParam();
+    writeBytes(path, validText() + "[Sound]\nMuted = Yes\n[Controls]\n" + c.lines);
+    PlayerFile file(path.string());
+    file.load();
+
+    // The records and the sound choice stand, and nothing is kept aside.
+    EXPECT_EQ(file.values().bestSeconds, std::optional<unsigned>(73));
+    EXPECT_EQ(file.values().finishedMissions, 4u);
+    EXPECT_TRUE(file.values().muted);
+    EXPECT_EQ(folderEntries(), std::vector<std::string>{PlayerFile::FILE_NAME});
+    // Every action the case names has its keys; every other action its default.
+    ActionBindings expected;
+    for (const auto& [action, first, second] : c.keys) expected.bind(action, {first, second});
+    for (const ActionRow& row : ACTION_ROWS) {
+        EXPECT_EQ(file.values().controls.keysOf(row.action)[0], expected.keysOf(row.action)[0]) << row.fileName;
+        EXPECT_EQ(file.values().controls.keysOf(row.action)[1], expected.keysOf(row.action)[1]) << row.fileName;
+    }
+    ASSERT_EQ(playerLines.size(), 1 + c.refusals.size()) << (playerLines.empty() ? "" : playerLines.back());
+    EXPECT_NE(playerLines[0].find("read"), std::string::npos) << playerLines[0];
+    for (std::size_t i = 0; i < c.refusals.size(); ++i)
+        EXPECT_NE(playerLines[1 + i].find(c.refusals[i]), std::string::npos) << playerLines[1 + i];
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lines, ControlsFileTest,
+    ::testing::Values(
+        ControlsCase{"one_key", "thrust = T\n", {{Action::THRUST, key(OIS::KC_T), NO_KEY}}, {}},
+        ControlsCase{"two_keys", "rise = Q, Page Up\n", {{Action::RISE, key(OIS::KC_Q), key(OIS::KC_PGUP)}}, {}},
+        ControlsCase{"a_mouse_button", "pause = Mouse Middle\n",
+                     {{Action::PAUSE, InputKey::mouse(OIS::MB_Middle), NO_KEY}}, {}},
+        ControlsCase{"action_names_as_the_file_writes_them", "  Forward=up ,  mouse 4 \n",
+                     {}, {"line 8 (Forward=up ,  mouse 4) refused: no action is named \"Forward\""}},
+        ControlsCase{"key_names_in_any_case_and_blanks", "forward=up ,  mouse 4 \n",
+                     {{Action::FORWARD, key(OIS::KC_UP), InputKey::mouse(OIS::MB_Button3)}}, {}},
+        ControlsCase{"two_modes_share_a_key", "nose_down = Up\nforward = Up\n",
+                     {{Action::NOSE_DOWN, key(OIS::KC_UP), NO_KEY}, {Action::FORWARD, key(OIS::KC_UP), NO_KEY}}, {}},
+        ControlsCase{"a_swap", "mute = P\npause = M\n",
+                     {{Action::MUTE, key(OIS::KC_P), NO_KEY}, {Action::PAUSE, key(OIS::KC_M), NO_KEY}}, {}},
+        ControlsCase{"unknown_key", "thrust = Warp Drive\nbrake = B\n",
+                     {{Action::BRAKE, key(OIS::KC_B), NO_KEY}},
+                     {"line 8 (thrust = Warp Drive) refused: no key is named \"Warp Drive\"; thrust keeps its default."}},
+        ControlsCase{"unknown_action", "fire = F\n", {}, {"line 8 (fire = F) refused: no action is named \"fire\"."}},
+        ControlsCase{"no_equals", "thrust T\n", {}, {"line 8 (thrust T) refused: it is not action = keys."}},
+        ControlsCase{"no_key", "thrust =\n", {}, {"line 8 (thrust =) refused: a key is missing; thrust keeps its default."}},
+        ControlsCase{"three_keys", "sink = E, F, G\n", {}, {"line 8 (sink = E, F, G) refused: an action has at most two keys; sink keeps its default."}},
+        ControlsCase{"one_key_twice", "sink = F, f\n", {}, {"line 8 (sink = F, f) refused: it names one key twice; sink keeps its default."}},
+        ControlsCase{"an_action_twice", "sink = F\nsink = G\n", {{Action::SINK, key(OIS::KC_F), NO_KEY}},
+                     {"line 9 (sink = G) refused: another line gives sink its keys"}},
+        ControlsCase{"a_key_a_default_has", "pause = M\n", {},
+                     {"line 8 (pause = M) refused: M is also mute's; pause keeps its default."}},
+        ControlsCase{"a_key_an_earlier_line_gave", "rise = F\nsink = F\n", {{Action::RISE, key(OIS::KC_F), NO_KEY}},
+                     {"line 9 (sink = F) refused: F is also rise's; sink keeps its default."}},
+        // Refused, the first line's action goes back to S, which the second line took.
+        ControlsCase{"a_refusal_that_frees_a_clash", "reverse = Esc\nsink = S\n", {},
+                     {"line 8 (reverse = Esc) refused: Esc is also quit's", "line 9 (sink = S) refused: S is also reverse's"}},
+        ControlsCase{"enter_for_an_action", "deliver = Mouse Right, Enter\n", {},
+                     {"Enter is also confirm's; deliver keeps its default."}},
+        ControlsCase{"esc_moved", "quit = Q\n", {}, {"line 8 (quit = Q) refused: quit keeps its key."}},
+        ControlsCase{"enter_moved", "confirm = Space\n", {}, {"line 8 (confirm = Space) refused: confirm keeps its key."}},
+        // The first line for an action is its only one, even refused: thrust keeps its default,
+        // which the brake then cannot have.
+        ControlsCase{"a_second_try_after_a_refusal", "thrust = Nowhere\nbrake = Mouse Left\nthrust = T\n", {},
+                     {"line 8 (thrust = Nowhere) refused", "line 9 (brake = Mouse Left) refused: Mouse Left is also thrust's",
+                      "line 10 (thrust = T) refused: another line gives thrust its keys"}}),
+    [](const ::testing::TestParamInfo<ControlsCase>& info) { return info.param.name; });
+
+// The file keeps only the keys the player chose, so that every other action follows the game's
+// defaults; they read back as written, beside the records.
+TEST_F(PlayerFileTest, ThePlayersKeysAreWrittenInTheirOwnSectionAndReadBack)
+{
+    PlayerFile file(path.string());
+    file.load();
+    file.recordMission(73, "2026-12-19");
+    ActionBindings mine;
+    mine.bind(Action::THRUST, {key(OIS::KC_T), InputKey::mouse(OIS::MB_Left)});
+    mine.bind(Action::TURN_LEFT, {key(OIS::KC_LEFT), NO_KEY});
+    ASSERT_TRUE(file.keepControls(mine));
+    const std::string text = bytesOf(path);
+    EXPECT_NE(text.find("\n[Controls]\nthrust = T, Mouse Left\nturn_left = Left\n"), std::string::npos) << text;
+    EXPECT_EQ(text.find("brake"), std::string::npos) << text;
+    PlayerFile again(path.string());
+    again.load();
+    EXPECT_EQ(again.values().controls, mine);
+    EXPECT_EQ(again.values().bestSeconds, std::optional<unsigned>(73));
+    EXPECT_EQ(playerLines.back().find("refused"), std::string::npos) << playerLines.back();
+    // Back on the defaults, the section goes.
+    ASSERT_TRUE(again.keepControls(ActionBindings()));
+    EXPECT_EQ(bytesOf(path).find("[Controls]"), std::string::npos);
 }
 
 TEST_F(PlayerFileTest, TheBestIsKeptUntilAFasterMissionAndEveryMissionCounts)
