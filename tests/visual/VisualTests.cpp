@@ -46,6 +46,7 @@
 #include <ostream>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 
 using namespace visual;
 
@@ -324,11 +325,11 @@ void PrintTo(const VisualState& state, std::ostream* out)
     *out << state.name;
 }
 
-const VisualState& stateNamed(const std::string& name)
+const VisualState& stateNamed(std::string_view name)
 {
     for (const VisualState& state : STATES)
         if (name == state.name) return state;
-    throw std::invalid_argument("no visual state " + name);
+    throw std::invalid_argument("no visual state " + std::string(name));
 }
 
 // The state's picture, drawn in a game of its own; `change` runs on the fresh game first.
@@ -585,8 +586,9 @@ INSTANTIATE_TEST_SUITE_P(States, SkyDrawingOrderTest, ::testing::Values("play_at
 // ---- the sky covers every pixel ---------------------------------------------------------------
 // The game clears no colour, because the sky is drawn wherever the world leaves the picture
 // empty. With a loud colour cleared under every frame, a pixel the sky missed would show it:
-// the picture must be the reference to the bit. In the views whose sky is least alike: the
-// title, play at rest, just after a wrap, the finale's whole course, each pole.
+// the picture must be the same state's drawn plainly, by the same renderer in the same run, to
+// the bit. In the views whose sky is least alike: the title, play at rest, just after a wrap,
+// the finale's whole course, each pole.
 
 const Ogre::ColourValue LOUD_CLEAR_COLOUR(1.0f, 0.0f, 1.0f);
 
@@ -594,20 +596,22 @@ class SkyCoverageTest : public ::testing::TestWithParam<const char*> {};
 
 TEST_P(SkyCoverageTest, LeavesNoPixelToTheClearColour)
 {
-    if (acceptMode()) GTEST_SKIP() << "references are being written";
     const VisualState& state = stateNamed(GetParam());
-    const window::Image expected = referenceOf(state);
-    ASSERT_FALSE(expected.empty()) << "no reference picture for " << state.name;
-    window::RunFolder folder(window::currentTestName());
-    const window::Image picture = draw(folder, state, [](VisualGame& game) {
+    // Each game in a run folder of its own: a game may write the player's file.
+    const window::RunFolder plainFolder(window::currentTestName() + "_plain");
+    const window::Image plain = draw(plainFolder, state);
+    ASSERT_FALSE(plain.empty());
+    const window::RunFolder folder(window::currentTestName());
+    const window::Image loud = draw(folder, state, [](VisualGame& game) {
         Ogre::Viewport* viewport = game.viewport();
         viewport->setBackgroundColour(LOUD_CLEAR_COLOUR);
         viewport->setClearEveryFrame(true, viewport->getClearBuffers() | Ogre::FBT_COLOUR);
     });
-    ASSERT_FALSE(picture.empty());
-    picture.savePng(folder.outputDir() + "/loud_clear.png");
-    EXPECT_TRUE(identical(picture, expected)) << state.name << " shows the clear colour somewhere: "
-                                              << describe(compare(picture, expected));
+    ASSERT_FALSE(loud.empty());
+    plain.savePng(plainFolder.outputDir() + "/plain.png");
+    loud.savePng(folder.outputDir() + "/loud_clear.png");
+    EXPECT_TRUE(identical(loud, plain)) << state.name << " shows the clear colour somewhere: "
+                                        << describe(compare(loud, plain));
 }
 
 INSTANTIATE_TEST_SUITE_P(States, SkyCoverageTest,
