@@ -5,10 +5,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <set>
 #include <sstream>
+#include <vector>
 
 using namespace window;
 namespace fs = std::filesystem;
@@ -33,6 +36,29 @@ std::string toolOutput(const std::vector<std::string>& argv, const std::string& 
     const int status = runTool({"sh", "-c", command + "> '" + outputFile + "' 2>&1"}, {}, INSTALL_TIMEOUT);
     EXPECT_EQ(status, 0) << command << "\n" << slurp(outputFile);
     return slurp(outputFile);
+}
+
+// The packages a control field such as Depends names, each alternative on its own, without
+// their versions and architectures.
+std::set<std::string> packageNames(const std::string& field)
+{
+    std::set<std::string> names;
+    std::string name;
+    bool inVersion = false;
+    const auto take = [&] {
+        const std::size_t at = name.find(':');
+        if (at != std::string::npos) name.erase(at);
+        if (!name.empty()) names.insert(name);
+        name.clear();
+    };
+    for (const char c : field) {
+        if (c == '(') inVersion = true;
+        else if (c == ')') inVersion = false;
+        else if (c == ',' || c == '|') take();
+        else if (!inVersion && !std::isspace(static_cast<unsigned char>(c))) name += c;
+    }
+    take();
+    return names;
 }
 
 // The four bytes at the offset as a big-endian number, as PNG headers hold them.
@@ -218,14 +244,38 @@ TEST(DebianPackage, DependsOnRunTimePackagesAndHoldsTheWholeGame)
     const std::string architecture = toolOutput({"dpkg", "--print-architecture"}, out + "/arch.txt");
     EXPECT_EQ(field(game, "Architecture"), architecture);
     EXPECT_EQ(field(media, "Architecture"), "all\n");
+    // Depends, by the packages' names: a run-time library's package on one release may be
+    // another's name with a suffix (Debian 13's t64 libraries), so no name may pass as part of
+    // another. Every library the program needs is named by the package that holds it here, in
+    // this machine's own library folder; the GL driver and the font no linker sees; the media
+    // only in the game's own version.
     const std::string depends = field(game, "Depends");
-    EXPECT_EQ(depends.find("-dev"), std::string::npos) << depends;
-    const std::string ownMedia = std::string("korvane-data (= ") + KORVANE_VERSION + ")";
-    for (const std::string& package :
-         {ownMedia, std::string("libogre1.12.10"), std::string("libois-1.3.0v5"),
-          std::string("libgl1-mesa-dri"), std::string("fonts-dejavu-core"), std::string("libopenal1"),
-          std::string("libsndfile1")})
-        EXPECT_NE(depends.find(package), std::string::npos) << package << " in: " << depends;
+    const std::set<std::string> dependsOn = packageNames(depends);
+    for (const std::string& package : dependsOn)
+        EXPECT_FALSE(package.size() > 4 && package.compare(package.size() - 4, 4, "-dev") == 0)
+            << package << " in: " << depends;
+    EXPECT_NE(depends.find(std::string("korvane-data (= ") + KORVANE_VERSION + ")"), std::string::npos) << depends;
+    for (const char* package : {"korvane-data", "libgl1-mesa-dri", "fonts-dejavu-core"})
+        EXPECT_EQ(dependsOn.count(package), 1u) << package << " in: " << depends;
+    const std::string multiarch =
+        toolOutput({"dpkg-architecture", "-qDEB_HOST_MULTIARCH"}, out + "/multiarch.txt");
+    const std::string dynamic = toolOutput({"objdump", "-p", KORVANE_GAME_DIR "/korvane"}, out + "/dynamic.txt");
+    std::vector<std::string> libraries;
+    std::istringstream dynamicLines(dynamic);
+    for (std::string line; std::getline(dynamicLines, line);) {
+        std::istringstream words(line);
+        std::string tag, library;
+        if (words >> tag >> library && tag == "NEEDED") libraries.push_back(library);
+    }
+    EXPECT_FALSE(libraries.empty()) << dynamic;
+    for (const std::string& library : libraries) {
+        const std::string path = "*/" + multiarch.substr(0, multiarch.find('\n')) + "/" + library;
+        // One line a path: "name[:arch][, name[:arch]...]: path".
+        std::istringstream found(toolOutput({"dpkg-query", "-S", path}, out + "/owner.txt"));
+        for (std::string line; std::getline(found, line);)
+            for (const std::string& owner : packageNames(line.substr(0, line.find(": "))))
+                EXPECT_EQ(dependsOn.count(owner), 1u) << library << " is in " << owner << ", not in: " << depends;
+    }
     EXPECT_EQ(field(media, "Depends"), "\n");
     for (const std::string& deb : {game, media}) {
         EXPECT_EQ(field(deb, "Section"), "games\n") << deb;
