@@ -101,8 +101,15 @@ build_sanitized() {
 }
 
 # How the sanitized tests run: stop at the first report, with a stack; leaks checked at exit.
+# Every process the tests run reads the leak suppressions, the games a test runs as an
+# unprivileged user among them, which cannot enter a checkout in a private home such as root's:
+# they are read from a copy readable by all, in a folder of its own that goes when the shell ends.
 sanitized_test_options() {
   export ASAN_OPTIONS=detect_leaks=1:halt_on_error=1:alloc_dealloc_mismatch=1:detect_stack_use_after_return=1:check_initialization_order=1:strict_init_order=1
-  export LSAN_OPTIONS="suppressions=$PWD/tests/sanitizer-leaks.supp:print_suppressions=0"
+  sanitizer_folder=$(mktemp -d)
+  trap 'rm -rf "$sanitizer_folder"' EXIT
+  chmod 755 "$sanitizer_folder"
+  install -m 644 tests/sanitizer-leaks.supp "$sanitizer_folder/"
+  export LSAN_OPTIONS="suppressions=$sanitizer_folder/sanitizer-leaks.supp:print_suppressions=0"
   export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 }
