@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Installs what the game needs (Debian 12), builds the game alone into build/game and starts it
+# Installs what the game needs (Debian 12 or 13), builds the game alone into build/game and starts it
 # there. It says what it does in a few lines; the details go to build/install.log and build/build.log.
 set -euo pipefail
 cd "$(dirname "$0")"

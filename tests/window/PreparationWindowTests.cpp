@@ -286,15 +286,21 @@ TEST_P(PreparedStart, PlaysNormally)
         expectNoSanitizerReport(folder);
         return;
     }
-    // The renderer says once, in the game's own process, that it cannot make its cache there;
-    // the helper says nothing, so that line comes once and is the only one.
+    // The renderer says, in the game's own process, that it cannot make its cache there: once
+    // for each cache it keeps, however many that renderer has. The helper says nothing, so each
+    // such line comes once (a second process would repeat it) and nothing else is said.
     const auto status = session.waitExit(EXIT_TIMEOUT);
     ASSERT_TRUE(status.has_value()) << session.ogreLogTail();
     EXPECT_EQ(*status, 0);
     EXPECT_EQ(session.standardOutput(), "");
     const std::string errors = session.standardError();
-    EXPECT_EQ(occurrences(errors, "\n"), 1u) << errors;
-    EXPECT_EQ(occurrences(errors, RENDERER_CACHE_COMPLAINT), 1u) << errors;
+    std::set<std::string> complaints;
+    std::istringstream lines(errors);
+    for (std::string line; std::getline(lines, line);) {
+        EXPECT_NE(line.find(RENDERER_CACHE_COMPLAINT), std::string::npos) << "not the renderer's: " << line;
+        EXPECT_TRUE(complaints.insert(line).second) << "said twice: " << line;
+    }
+    EXPECT_FALSE(complaints.empty()) << "the renderer never found its cache folder unwritable";
     EXPECT_TRUE(processesWorkingIn(session.gameFolder()).empty());
     expectNoSanitizerReport(folder);
 }
