@@ -2,6 +2,7 @@
 #include "app/PApplication.h"
 
 #include "app/ConfigFile.h"
+#include "app/GameRandom.h"
 #include "app/PluginResidency.h"
 #include "app/RendererPreparation.h"
 #include "app/StartupSettings.h"
@@ -77,6 +78,9 @@ void PApplication::ListenerRelease<Listener>::operator()(Listener* listener) con
 
 bool PApplication::run()
 {
+    // Every draw of the engine's, the course's first, from the game's own sequence, whatever
+    // the libraries brought up before it draw from the C library's.
+    const GameRandom random;
     if (!startUp(OgreBites::getNativeConfigDialog())) return false;
     installFrameListener();
     root->startRendering();

@@ -3,6 +3,8 @@
 #include "tests/HeadlessEngine.h"
 #include "tests/ScriptedRandom.h"
 
+#include "app/GameRandom.h"
+
 #include "flow/ExtendedCamera.h"
 #include "ship/FlightPresets.h"
 #include "ship/MalusKinds.h"
@@ -27,6 +29,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <functional>
 #include <map>
 #include <vector>
@@ -154,6 +157,67 @@ TEST(CourseObjectsTest, DrawsPositionsInOrderXYZ)
     EXPECT_TRUE(crate0.positionEquals(expected(0), 0.01f)) << crate0;
     EXPECT_TRUE(pig0.positionEquals(expected(3 * 40), 0.01f)) << pig0;
     EXPECT_EQ(random.draws, COURSE_DRAWS);
+}
+
+// The sound server's client draws this many numbers from the C library's sequence when it
+// opens in a home it has never seen, before the course is scattered.
+constexpr int LIBRARY_DRAWS_BEFORE_START = 204;
+
+// Where stages 2 and 3 put every crate and box, and which markers start open.
+struct Course {
+    std::map<std::string, Ogre::Vector3> places;
+    std::vector<bool> open;
+};
+
+Course courseAsBuilt()
+{
+    World world(false);
+    PApplicationTestAccess::createSceneBasics(world.app);
+    PApplicationTestAccess::createCourseObjects(world.app);
+    PApplicationTestAccess::createMissionMarkers(world.app);
+    Course course;
+    for (const auto& entry : world.sceneMgr()->getMovableObjects("Entity")) {
+        if (ship::isPickable(entry.second->getQueryFlags()))
+            course.places[entry.first] = entry.second->getParentSceneNode()->getPosition();
+    }
+    course.open.assign(world.markerFlags(), world.markerFlags() + MARKER_COUNT);
+    return course;
+}
+
+TEST(GameRandomTest, GivesTheUnseededSequenceWhateverIsDrawnBeforeAndBeside)
+{
+    constexpr int COMPARED = 2000;
+    // What rand() gives before anyone seeds it.
+    std::srand(1);
+    std::vector<int> unseeded(COMPARED);
+    for (int& number : unseeded) number = std::rand();
+    for (int i = 0; i < LIBRARY_DRAWS_BEFORE_START; ++i) std::rand();
+    GameRandom random;
+    for (int i = 0; i < COMPARED; ++i) {
+        std::rand();
+        ASSERT_EQ(random.next(), unseeded[std::size_t(i)]) << "number " << i;
+    }
+}
+
+// The course the engine's own use of rand() scatters with nothing drawn before it, and the
+// one the game's source scatters after a library has drawn: the same floats, every one.
+TEST(GameRandomTest, TheCourseStandsAsTheUnseededSequencePlacesIt)
+{
+    std::srand(1);
+    const Course unseeded = courseAsBuilt();
+    ASSERT_EQ(unseeded.places.size(), std::size_t(CRATE_COUNT + ship::MALUS_BOX_COUNT));
+
+    for (int i = 0; i < LIBRARY_DRAWS_BEFORE_START; ++i) std::rand();
+    const GameRandom random;
+    const Course ours = courseAsBuilt();
+    for (const auto& [name, place] : unseeded.places) {
+        SCOPED_TRACE(name);
+        ASSERT_TRUE(ours.places.count(name));
+        EXPECT_EQ(ours.places.at(name).x, place.x);
+        EXPECT_EQ(ours.places.at(name).y, place.y);
+        EXPECT_EQ(ours.places.at(name).z, place.z);
+    }
+    EXPECT_EQ(ours.open, unseeded.open);
 }
 
 struct MarkerDrawCase {
