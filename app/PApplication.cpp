@@ -54,7 +54,7 @@ constexpr unsigned int PREPARATION_WINDOW_HEIGHT_PX = 480;
 PApplication::PApplication()
     : root(nullptr), overlaySystem(nullptr), window(nullptr), resourcePath(), sceneMgr(nullptr),
       camera(nullptr), hudOverlay(nullptr), clockOverlay(nullptr), stargateNode(nullptr),
-      scratchNode(nullptr), markerFlags{}, finaleAnimState(nullptr),
+      scratchNode(nullptr), markerFlags{}, finaleAnimState(nullptr), courseFingerprint(0),
       playerFile(PlayerFile::FILE_NAME, &fileWriter)
 {
 }
@@ -275,9 +275,10 @@ void PApplication::createScene()
     createCourseObjects();
     createMissionMarkers();
     createShipAndFinale();
+    fingerprintCourse();
 }
 
-void PApplication::installFrameListener(OIS::Keyboard* keyboard, OIS::Mouse* mouse)
+void PApplication::installFrameListener(OIS::Keyboard* keyboard, OIS::Mouse* mouse, bool raceGhost)
 {
     frameListener = {keyboard ? new PFrameListener(window, camera, sceneMgr, keyboard, mouse)
                               : new PFrameListener(window, camera, sceneMgr),
@@ -294,5 +295,12 @@ void PApplication::installFrameListener(OIS::Keyboard* keyboard, OIS::Mouse* mou
     frameListener->sounds.keepIn(&playerFile);
     frameListener->flames.watch(ship.get());
     frameListener->stepLine.watch(ship.get());
+    if (raceGhost) {
+        frameListener->ghost.watch(ship.get());
+        frameListener->ghost.setUp(sceneMgr, &playerFile, &fileWriter, courseFingerprint);
+        for (Ogre::ParticleSystem* flame : frameListener->ghost.copy().flames()) frameListener->flames.burnAtRest(flame);
+        frameListener->records.keepGhostOf(&frameListener->ghost);
+        frameListener->stepLine.compareWith(&frameListener->ghost);
+    }
     root->addFrameListener(frameListener.get());
 }

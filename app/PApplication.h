@@ -8,6 +8,7 @@
 
 #include <OgrePrerequisites.h>
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -76,14 +77,18 @@ private:
     void installSound(std::unique_ptr<AudioDevice> device);
     void createScene();
     // The listener opens the window's own keyboard and mouse, unless it is handed devices
-    // (the bench drives the game with fakes).
-    void installFrameListener(OIS::Keyboard* keyboard = nullptr, OIS::Mouse* mouse = nullptr);
+    // (the bench drives the game with fakes). The best run's ghost is read from beside the
+    // player's file, unless that file is not the start's to read (the preparation helper).
+    void installFrameListener(OIS::Keyboard* keyboard = nullptr, OIS::Mouse* mouse = nullptr,
+                              bool raceGhost = true);
 
     // The four stages of createScene, always in this order.
     void createSceneBasics();
     void createCourseObjects();
     void createMissionMarkers();
     void createShipAndFinale();
+    // The course as built, before anything moves: what a ghost must have been flown on.
+    void fingerprintCourse();
 
     // Hands a scene manager back to the root that made it, first taking the window's
     // viewports off its camera: without a render system to tell, they would keep pointing at it.
@@ -126,6 +131,7 @@ private:
     Ogre::SceneNode* scratchNode;
     bool markerFlags[MARKER_COUNT];
     Ogre::AnimationState* finaleAnimState;
+    std::uint64_t courseFingerprint;
     // The ship and the rig hold engine pointers only: declared after the scene manager,
     // they go before it.
     std::unique_ptr<ExtendedCamera> chaseCamera;

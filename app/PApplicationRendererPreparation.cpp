@@ -21,14 +21,14 @@ void PApplication::prepareRenderer(const std::vector<std::string>& settings)
     createRoot(false);
     addResourceLocations();
     openHiddenWindow(settings);
-    // Nothing is heard: the sound plays on no device. The player's file is the game's alone:
+    // Nothing is heard: the sound plays on no device. The player's files are the game's alone:
     // never read here (a damaged one would be moved aside), so the title shows a new player's
-    // line, in the same letters.
+    // line, in the same letters, and no ghost flies.
     loadMedia(false);
     buildWorld();
     ScriptedKeyboard keyboard;
     ScriptedMouse mouse;
-    installFrameListener(&keyboard, &mouse);
+    installFrameListener(&keyboard, &mouse, false);
     PFrameListener& listener = *frameListener;
     // Nobody sees these frames: the still screens need not wait for a display.
     listener.stillPace.stop();

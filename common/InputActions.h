@@ -28,6 +28,7 @@ enum class Action : unsigned char {
     // Play, in either mode.
     SWITCH_MODE,
     PAUSE,
+    SHOW_GHOST,
     TEST_TURBO,
     TEST_DRUNK,
     TEST_PIG,
@@ -78,6 +79,8 @@ inline constexpr ActionRow ACTION_ROWS[] = {
     {Action::DELIVER, "deliver", ActionScope::PRECISION, InputKey::mouse(OIS::MB_Right), false},
     {Action::SWITCH_MODE, "switch_mode", ActionScope::PLAY, InputKey::keyboard(OIS::KC_SPACE), false},
     {Action::PAUSE, "pause", ActionScope::PLAY, InputKey::keyboard(OIS::KC_P), false},
+    // Shows or hides the best run's ghost; read on every screen, so its scope is everywhere.
+    {Action::SHOW_GHOST, "show_ghost", ActionScope::EVERYWHERE, InputKey::keyboard(OIS::KC_V), false},
     {Action::TEST_TURBO, "test_turbo", ActionScope::PLAY, InputKey::keyboard(OIS::KC_H), false},
     {Action::TEST_DRUNK, "test_drunk", ActionScope::PLAY, InputKey::keyboard(OIS::KC_J), false},
     {Action::TEST_PIG, "test_pig", ActionScope::PLAY, InputKey::keyboard(OIS::KC_L), false},

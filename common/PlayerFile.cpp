@@ -48,6 +48,18 @@ bool isDate(const std::string& text)
            readWhole(text.substr(8, 2), 31, day) && month >= 1 && day >= 1;
 }
 
+// A ghost is named by its file's 64-bit checksum in lower-case hexadecimal.
+constexpr std::size_t GHOST_NAME_DIGITS = 16;
+
+bool isGhostName(const std::string& text)
+{
+    if (text.size() != GHOST_NAME_DIGITS) return false;
+    for (char c : text) {
+        if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'))) return false;
+    }
+    return true;
+}
+
 // One key of the file: where it stands, how its text becomes a value (false: out of range)
 // and the text it is written as (empty: not written).
 struct PlayerKey {
@@ -80,12 +92,24 @@ const PlayerKey PLAYER_KEYS[] = {
          return readWhole(text, PlayerFile::MAX_FINISHED_MISSIONS, values.finishedMissions);
      },
      [](const PlayerValues& values) { return std::to_string(values.finishedMissions); }},
+    {"Records", "BestTimeGhost",
+     [](const std::string& text, PlayerValues& values) {
+         values.ghostName = text;
+         return isGhostName(text);
+     },
+     [](const PlayerValues& values) { return values.ghostName; }},
     {"Sound", "Muted",
      [](const std::string& text, PlayerValues& values) {
          values.muted = text == "Yes";
          return text == "Yes" || text == "No";
      },
      [](const PlayerValues& values) { return std::string(values.muted ? "Yes" : "No"); }},
+    {"Ghost", "Shown",
+     [](const std::string& text, PlayerValues& values) {
+         values.ghostShown = text == "Yes";
+         return text == "Yes" || text == "No";
+     },
+     [](const PlayerValues& values) { return std::string(values.ghostShown ? "Yes" : "No"); }},
 };
 
 const PlayerKey* findKey(const std::string& section, const std::string& name)
@@ -273,14 +297,20 @@ bool PlayerFile::save()
     return written;
 }
 
-MissionOutcome PlayerFile::recordMission(unsigned seconds, const std::string& date)
+bool PlayerFile::isNewBest(unsigned seconds) const
+{
+    return seconds <= MAX_RECORD_SECONDS && (!current.bestSeconds || seconds < *current.bestSeconds);
+}
+
+MissionOutcome PlayerFile::recordMission(unsigned seconds, const std::string& date, const std::string& ghostName)
 {
     MissionOutcome outcome;
     outcome.seconds = seconds;
     if (current.finishedMissions < MAX_FINISHED_MISSIONS) ++current.finishedMissions;
-    if (seconds <= MAX_RECORD_SECONDS && (!current.bestSeconds || seconds < *current.bestSeconds)) {
+    if (isNewBest(seconds)) {
         current.bestSeconds = seconds;
         current.bestDate = date;
+        current.ghostName = ghostName;
         outcome.newBest = true;
     }
     outcome.bestSeconds = current.bestSeconds;
@@ -297,5 +327,11 @@ bool PlayerFile::keepMuted(bool muted)
 bool PlayerFile::keepControls(const ActionBindings& controls)
 {
     current.controls = controls;
+    return save();
+}
+
+bool PlayerFile::keepGhostShown(bool shown)
+{
+    current.ghostShown = shown;
     return save();
 }

@@ -24,10 +24,14 @@ struct PlayerValues {
     std::optional<unsigned> bestSeconds;
     std::string bestDate;
     unsigned finishedMissions = 0;
+    // The best time's ghost, named by its file's checksum; empty when the best time has none.
+    std::string ghostName;
     // [Sound]: M's choice, kept between games.
     bool muted = false;
     // [Controls]: the keys of every action, the player's own where the file gives them.
     ActionBindings controls;
+    // [Ghost]: whether the best run's ghost flies beside the ship, kept between games.
+    bool ghostShown = true;
 };
 
 // How one finished mission compares with the best before it.
@@ -59,14 +63,18 @@ public:
     // true once handed; the log line comes when the writer has written it.
     bool save();
 
+    // Whether a finished mission of `seconds` would be kept as the best.
+    bool isNewBest(unsigned seconds) const;
     // Counts a finished mission of `seconds` on `date` (YYYY-MM-DD), keeps it as the best if
-    // it is faster, and saves.
-    MissionOutcome recordMission(unsigned seconds, const std::string& date);
+    // it is faster, with the name of its ghost (empty: it has none), and saves.
+    MissionOutcome recordMission(unsigned seconds, const std::string& date, const std::string& ghostName = "");
 
     // Keeps M's choice and saves; false as save() is.
     bool keepMuted(bool muted);
     // Keeps the player's keys and saves; false as save() is.
     bool keepControls(const ActionBindings& controls);
+    // Keeps whether the ghost is shown and saves; false as save() is.
+    bool keepGhostShown(bool shown);
 
     const PlayerValues& values() const { return current; }
     const std::string& path() const { return file.path(); }

@@ -43,6 +43,12 @@ constexpr const char* DELIVERED_STEP_PREFIX = "DELIVERED — ";
 constexpr const char* DELIVERED_STEP_SUFFIX = " LEFT";
 constexpr const char* NOTHING_ABOARD_STEP = "PICK UP A CRATE";
 constexpr const char* NO_MARKER_STEP = "NO MARKER AHEAD";
+// After a delivery's line, racing a ghost: the time won (minus) or lost (plus) against the best
+// run at the same number of deliveries, in whole seconds.
+constexpr const char* SPLIT_SEPARATOR = "  ";
+constexpr const char* SPLIT_AHEAD_SIGN = "−";
+constexpr const char* SPLIT_BEHIND_SIGN = "+";
+constexpr const char* SPLIT_LEVEL_SIGN = "±";
 
 // The player's records: the title's best time (or the lack of one), and under the finale's
 // credits this mission's time, as a new best or beside the best. Times are whole seconds.

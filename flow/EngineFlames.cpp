@@ -72,18 +72,26 @@ void EngineFlames::update(float elapsedSeconds)
 
 void EngineFlames::apply()
 {
-    auto share = [this](float rest) { return rest + (1 - rest) * burn; };
+    for (int i = 0; i < ship::TRAILS_PER_SIDE; ++i) {
+        for (Ogre::ParticleSystem* trail : {ship->trailsSx[i], ship->trailsDx[i]}) shape(trail, burn);
+    }
+}
+
+void EngineFlames::burnAtRest(Ogre::ParticleSystem* trail) const
+{
+    shape(trail, 0);
+}
+
+void EngineFlames::shape(Ogre::ParticleSystem* trail, float burnLevel) const
+{
+    auto share = [burnLevel](float rest) { return rest + (1 - rest) * burnLevel; };
     const float velocity = share(REST_VELOCITY_SHARE), life = share(REST_LIFE_SHARE);
     const float colour = share(REST_COLOUR_SHARE), size = share(REST_SIZE_SHARE);
     Ogre::ColourValue tint = fullColour * colour;
     tint.a = fullColour.a;
-    for (int i = 0; i < ship::TRAILS_PER_SIDE; ++i) {
-        for (Ogre::ParticleSystem* trail : {ship->trailsSx[i], ship->trailsDx[i]}) {
-            Ogre::ParticleEmitter* emitter = trail->getEmitter(0);
-            emitter->setParticleVelocity(fullVelocityMin * velocity, fullVelocityMax * velocity);
-            emitter->setTimeToLive(fullLifeMin * life, fullLifeMax * life);
-            emitter->setColour(tint);
-            trail->setDefaultDimensions(fullWidth * size, fullHeight * size);
-        }
-    }
+    Ogre::ParticleEmitter* emitter = trail->getEmitter(0);
+    emitter->setParticleVelocity(fullVelocityMin * velocity, fullVelocityMax * velocity);
+    emitter->setTimeToLive(fullLifeMin * life, fullLifeMax * life);
+    emitter->setColour(tint);
+    trail->setDefaultDimensions(fullWidth * size, fullHeight * size);
 }

@@ -24,9 +24,13 @@ public:
     float level() const { return burn; }
     // Where the flames head for at the ship's present speed and maluses.
     float goal() const;
+    // Sets another trail of the same template as the ship's burn at rest (the ghost's flames),
+    // once the ship is watched.
+    void burnAtRest(Ogre::ParticleSystem* trail) const;
 
 private:
     void apply();
+    void shape(Ogre::ParticleSystem* trail, float burnLevel) const;
 
     Navicella* ship;
     float burn;

@@ -1,6 +1,7 @@
 // The records' two HUD lines and the one write a finished mission makes.
 #include "flow/MissionRecords.h"
 
+#include "ghost/GhostRace.h"
 #include "common/Hud.h"
 #include "common/MediaNames.h"
 #include "common/PlayerTexts.h"
@@ -27,6 +28,11 @@ void MissionRecords::watch(const Navicella* watched)
     ship = watched;
 }
 
+void MissionRecords::keepGhostOf(GhostRace* raced)
+{
+    race = raced;
+}
+
 void MissionRecords::update(unsigned long playedSeconds)
 {
     if (!ship || !ship->facts().lastMarkerServed) return;
@@ -37,7 +43,11 @@ void MissionRecords::update(unsigned long playedSeconds)
 void MissionRecords::finishMission(unsigned playedSeconds)
 {
     if (outcome || !file) return;
-    outcome = file->recordMission(playedSeconds, PlayerFile::today());
+    // The ghost is written first, and the records name it only once it is whole on the disk:
+    // a best time never names a ghost that is not its own.
+    const std::string ghostName =
+        race && file->isNewBest(playedSeconds) ? race->keepAsBest() : std::string();
+    outcome = file->recordMission(playedSeconds, PlayerFile::today(), ghostName);
     setCaption(media::MISSION_TIME_ELEMENT, missionTimeLine(*outcome));
 }
 

@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 
+class GhostRace;
 class Navicella;
 
 class MissionRecords {
@@ -16,6 +17,8 @@ public:
     void keepIn(PlayerFile* file);
     // The ship whose rules say when the mission is accomplished; it outlives this.
     void watch(const Navicella* ship);
+    // The race whose recording a new best time keeps as its ghost; it outlives this.
+    void keepGhostOf(GhostRace* race);
 
     // Once a play frame, after the ship's update: the first frame whose facts say the last
     // marker is served finishes the mission at this play time.
@@ -33,5 +36,6 @@ public:
 private:
     PlayerFile* file = nullptr;
     const Navicella* ship = nullptr;
+    GhostRace* race = nullptr;
     std::optional<MissionOutcome> outcome;
 };

@@ -19,6 +19,9 @@
 #include <OgreSceneNode.h>
 #include <OgreTimer.h>
 
+#include <algorithm>
+#include <cstdint>
+#include <limits>
 #include <sstream>
 
 namespace {
@@ -199,6 +202,8 @@ bool PFrameListener::frameStarted(const Ogre::FrameEvent& event)
     handleScreenKeys();
     // The pause action pauses and resumes play; quit above still ends the game at once.
     pause.readKey(actions.held(Action::PAUSE), screen == SCREEN_PLAY, playClock->getMilliseconds());
+    // The ghost's own action shows or hides it, on every screen.
+    ghost.readKey(actions.held(Action::SHOW_GHOST));
     // 4. The title and controls screens show every frame.
     if (screen == SCREEN_TITLE || screen == SCREEN_CONTROLS) screenOverlay->show();
     layout.fit();
@@ -221,6 +226,10 @@ void PFrameListener::runPlay(float dt)
     const bool rulesRan = ship && !missionAccomplished;
     if (ship) {
         if (!missionAccomplished) missionAccomplished = ship->update(dt, actions);
+        // The ghost records the ship as it now stands and flies the best run's pose of this
+        // moment; a new best time keeps the recording, so it goes before the records.
+        const unsigned long most = std::numeric_limits<std::uint32_t>::max();
+        ghost.update(static_cast<std::uint32_t>(std::min(playedMilliseconds(), most)), rulesRan);
         // The mission's time is the play clock's in the frame its last marker is served.
         records.update(playedSeconds());
         const Ogre::Vector3 eyeGoal = worldPosition(ship->cameraNode);

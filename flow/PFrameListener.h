@@ -13,6 +13,7 @@
 #include "flow/FocusAwareKeyboard.h"
 #include "common/ActionBindings.h"
 #include "common/ActionState.h"
+#include "ghost/GhostRace.h"
 
 #include <Bites/OgreWindowEventUtilities.h>
 #include <OgreFrameListener.h>
@@ -77,8 +78,9 @@ private:
     void handleScreenKeys();
     void runPlay(float elapsedSeconds);
     void refreshPlayClock();
-    // Play time so far, whole seconds, paused time left out.
+    // Play time so far, whole seconds or milliseconds, paused time left out.
     unsigned long playedSeconds() const;
+    unsigned long playedMilliseconds() const;
     void runFinale(float elapsedSeconds);
     void setUpFinale(Ogre::AnimationState* finale);
 
@@ -112,6 +114,8 @@ public:
     StepLine stepLine;
     GamePause pause;
     MissionRecords records;
+    // The best run's ghost beside the ship, and this run recorded to become the next one.
+    GhostRace ghost;
     // The keyboard as the bindings read it.
     FocusAwareKeyboard keys;
     // Which key does what, and what the player holds in this frame: the screens, the pause,

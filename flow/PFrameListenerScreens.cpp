@@ -35,11 +35,15 @@ void PFrameListener::handleScreenKeys()
     }
 }
 
-unsigned long PFrameListener::playedSeconds() const
+unsigned long PFrameListener::playedMilliseconds() const
 {
     // Paused time is no play time.
-    const unsigned long played = playClock->getMilliseconds() - pause.pausedMilliseconds();
-    return played / MILLISECONDS_PER_SECOND;
+    return playClock->getMilliseconds() - pause.pausedMilliseconds();
+}
+
+unsigned long PFrameListener::playedSeconds() const
+{
+    return playedMilliseconds() / MILLISECONDS_PER_SECOND;
 }
 
 void PFrameListener::refreshPlayClock()

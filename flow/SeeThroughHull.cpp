@@ -2,11 +2,11 @@
 #include "flow/SeeThroughHull.h"
 
 #include "common/NodePosition.h"
+#include "common/SeeThroughMaterial.h"
 #include "ship/ShipTuning.h"
 
 #include <OgreCamera.h>
 #include <OgreEntity.h>
-#include <OgreMaterialManager.h>
 #include <OgreRay.h>
 #include <OgrePass.h>
 #include <OgreSceneNode.h>
@@ -23,22 +23,7 @@ constexpr const char* SEE_THROUGH_SUFFIX = "/SeeThrough";
 
 Ogre::MaterialPtr SeeThroughHull::seeThroughCopy(const Ogre::MaterialPtr& material)
 {
-    const std::string name = material->getName() + SEE_THROUGH_SUFFIX;
-    // Materials outlive a game world: the copy made for an earlier one serves again.
-    Ogre::MaterialPtr copy = Ogre::MaterialManager::getSingleton().getByName(name, material->getGroup());
-    if (copy) return copy;
-    copy = material->clone(name);
-    for (Ogre::Technique* technique : copy->getTechniques()) {
-        for (Ogre::Pass* pass : technique->getPasses()) {
-            pass->setSceneBlending(Ogre::SBT_TRANSPARENT_ALPHA);
-            // Drawn without hiding what lies behind it.
-            pass->setDepthWriteEnabled(false);
-            Ogre::ColourValue diffuse = pass->getDiffuse();
-            diffuse.a = SEE_THROUGH_ALPHA;
-            pass->setDiffuse(diffuse);
-        }
-    }
-    return copy;
+    return ::seeThroughCopy(material, SEE_THROUGH_SUFFIX, SEE_THROUGH_ALPHA);
 }
 
 SeeThroughHull::SeeThroughHull() : hull(nullptr), camera(nullptr), isFaded(false) {}

@@ -2,11 +2,15 @@
 // player's texts, the events the rules' own.
 #include "flow/StepLine.h"
 
+#include "ghost/GhostRace.h"
 #include "ship/Navicella.h"
 #include "common/Hud.h"
 #include "common/MediaNames.h"
 #include "common/ObjectKind.h"
 #include "common/PlayerTexts.h"
+
+#include <cmath>
+#include <cstdlib>
 
 namespace {
 constexpr float STEP_LINE_SECONDS = 2.0f;
@@ -20,6 +24,19 @@ StepLine::StepLine() : ship(nullptr), secondsLeft(0), stepDone(false)
 void StepLine::watch(const Navicella* ship)
 {
     this->ship = ship;
+}
+
+void StepLine::compareWith(const GhostRace* compared)
+{
+    race = compared;
+}
+
+std::string StepLine::splitText(const std::optional<long>& milliseconds)
+{
+    if (!milliseconds) return std::string();
+    const long seconds = std::lround(double(*milliseconds) / 1000.0);
+    const char* sign = seconds < 0 ? text::SPLIT_AHEAD_SIGN : seconds > 0 ? text::SPLIT_BEHIND_SIGN : text::SPLIT_LEVEL_SIGN;
+    return text::SPLIT_SEPARATOR + std::string(sign) + std::to_string(std::labs(seconds)) + text::SECONDS_SUFFIX;
 }
 
 void StepLine::say(const std::string& line)
@@ -51,7 +68,8 @@ void StepLine::hearFacts()
         say(text::CRATE_ABOARD_STEP);
         stepDone = true;
     } else if (happened.delivered) {
-        say(text::DELIVERED_STEP_PREFIX + std::to_string(facts.openMarkers) + text::DELIVERED_STEP_SUFFIX);
+        const std::string split = race ? splitText(race->split()) : std::string();
+        say(text::DELIVERED_STEP_PREFIX + std::to_string(facts.openMarkers) + text::DELIVERED_STEP_SUFFIX + split);
         stepDone = true;
     } else if (!stepDone && happened.deliveryRefused == DeliveryRefusal::NOTHING_ABOARD) {
         say(text::NOTHING_ABOARD_STEP);

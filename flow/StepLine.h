@@ -4,8 +4,10 @@
 // own element.
 #pragma once
 
+#include <optional>
 #include <string>
 
+class GhostRace;
 class Navicella;
 
 class StepLine {
@@ -17,6 +19,8 @@ public:
 
     // The ship whose steps it tells; until then it says nothing.
     void watch(const Navicella* ship);
+    // The race whose splits follow each delivery's line; it outlives this.
+    void compareWith(const GhostRace* race);
     // Once per play frame: a step the rules took in this frame (when they ran) puts its line
     // up, and a line's time runs down.
     void update(float elapsedSeconds, bool rulesRan);
@@ -24,10 +28,15 @@ public:
     void say(const std::string& text);
     const std::string& shown() const { return text; }
 
+    // The split as the line ends with it: "  −3 s" ahead, "  +2 s" behind, "  ±0 s" level
+    // (rounded to whole seconds), nothing without one.
+    static std::string splitText(const std::optional<long>& milliseconds);
+
 private:
     void hearFacts();
 
     const Navicella* ship;
+    const GhostRace* race = nullptr;
     std::string text;
     float secondsLeft;
     // A step done stays up its whole time: a refused delivery (the button still held as the crate

@@ -38,6 +38,7 @@ const DefaultCase DEFAULTS[] = {
     {Action::DELIVER, InputKey::mouse(OIS::MB_Right)},
     {Action::SWITCH_MODE, InputKey::keyboard(OIS::KC_SPACE)},
     {Action::PAUSE, InputKey::keyboard(OIS::KC_P)},
+    {Action::SHOW_GHOST, InputKey::keyboard(OIS::KC_V)},
     {Action::TEST_TURBO, InputKey::keyboard(OIS::KC_H)},
     {Action::TEST_DRUNK, InputKey::keyboard(OIS::KC_J)},
     {Action::TEST_PIG, InputKey::keyboard(OIS::KC_L)},

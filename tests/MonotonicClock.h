@@ -5,5 +5,7 @@
 namespace monotonic_clock {
 
 void advance(double seconds);
+// While held, the clock moves only by advance(): a frame reads exactly the time a test set.
+void hold(bool held);
 
 }  // namespace monotonic_clock

@@ -62,6 +62,7 @@ const ReboundCase READINGS[] = {
     {Action::TEST_POWER_LOSS, Mode::NAVIGATOR, [](World&, Navicella& s) { return double(s.powerLossOn); }},
     {Action::TEST_BLINDNESS, Mode::PRECISION, [](World&, Navicella& s) { return double(s.blindOn); }},
     {Action::MUTE, Mode::NAVIGATOR, [](World& w, Navicella&) { return double(w.playerFile().values().muted); }},
+    {Action::SHOW_GHOST, Mode::NAVIGATOR, [](World& w, Navicella&) { return double(w.playerFile().values().ghostShown); }},
 };
 
 class ReboundTest : public ::testing::TestWithParam<ReboundCase> {
