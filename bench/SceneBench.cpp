@@ -14,7 +14,8 @@
 //          also holds the part of the effects warm-up drawn after the frame before it
 //   instructions  meant to run under callgrind with LP_NUM_THREADS=0: frames of fixed length
 //          and a fixed random sequence, so every run draws the same pictures, and for each
-//          look (play at rest, the sky only, the textured quad, play cruising) the collected
+//          look (play at rest, the sky only, the textured quad, play at rest with a ghost in
+//          view beside the ship, play cruising) the collected
 //          instructions of that many frames dumped under the look's name
 //
 // Every comparison is made inside this one process: the looks below (the whole play frame, the
@@ -42,6 +43,7 @@
 #include "common/ObjectKind.h"
 #include "common/SceneNames.h"
 #include "flow/PFrameListener.h"
+#include "ghost/GhostRun.h"
 #include "ship/Navicella.h"
 #include "ship/ShipTuning.h"
 
@@ -93,6 +95,10 @@ constexpr int FIRST_USE_FRAMES = 15;
 constexpr int FIRST_USE_SETTLE_FRAMES = 30;
 // Where the ship parks beside a crate for the pickup: well inside the pickup sphere.
 constexpr float PICKUP_DISTANCE_UNITS = 60.0f;
+// The ghost's place in the ship's own frame: ahead and to the right, in the chase camera's view,
+// and how long its run lasts (longer than any bench).
+const Ogre::Vector3 GHOST_BESIDE_SHIP(-70, 0, 120);
+constexpr std::uint32_t GHOST_RUN_MILLISECONDS = 600000;
 // The instructions run: every frame lasts this long, and the engine's random draws start here.
 constexpr float FIXED_FRAME_SECONDS = 1.0f / 60.0f;
 constexpr unsigned int FIXED_RANDOM_SEED = 29;
@@ -309,6 +315,22 @@ public:
     }
 
     void letGo() { mouse.release(OIS::MB_Left); }
+
+    // A best run that holds still beside the ship, ahead and to the side, in the chase camera's
+    // view for as long as the bench runs; its flames at rest, as the game sets them.
+    void raceGhostBesideShip()
+    {
+        GhostPose pose;
+        pose.orientation = ship->shipNode->getOrientation();
+        pose.position = ship->shipNode->getPosition() + pose.orientation * GHOST_BESIDE_SHIP;
+        GhostRun run;
+        run.missionMilliseconds = GHOST_RUN_MILLISECONDS;
+        for (std::uint32_t i = 0; i < GhostRun::samplesFor(run.missionMilliseconds, run.rate); ++i) {
+            run.add(GhostSample::of(pose));
+        }
+        listener->ghost.raceAgainst(std::move(run));
+        for (Ogre::ParticleSystem* flame : listener->ghost.copy().flames()) listener->flames.burnAtRest(flame);
+    }
 
     // The devices outlive the application, whose listener reads them to the end.
     FakeKeyboard keyboard;
@@ -560,6 +582,10 @@ int runInstructions(int frames, int settleFrames)
     measure(named("play"), "rest_play");
     measure(named("sky"), "rest_sky");
     measure(named("quad"), "rest_quad");
+    // The same play frame with a ghost in view, beside the ship, then no ghost again.
+    bench.raceGhostBesideShip();
+    measure(named("play"), "rest_ghost");
+    bench.listener->ghost.raceAgainst(std::nullopt);
     // Cruising: the thrust held until the ship is at speed and the camera behind it again.
     bench.apply(named("play"));
     bench.mouse.hold(OIS::MB_Left);

@@ -7,8 +7,8 @@
 #      floors (clear only, the sky only, one textured full-screen quad), at rest and cruising,
 #      each comparison inside one process in blocks that take turns; what each part costs
 #   3. the instructions of a frame under callgrind (single-threaded renderer): play at rest and
-#      cruising, the sky only, the textured quad; the play frame guarded against the figure the
-#      docs/performance.md records ("guard's reference")
+#      cruising, the sky only, the textured quad, play at rest with a ghost in view; the play
+#      frame guarded against the figure docs/performance.md records ("guard's reference")
 #   4. the first use of every late effect, frame by frame, and the title's first frames
 #   5. the real executable's start-up: the dialog's Accept clicked, the first title frame seen,
 #      with a warm shader cache and an empty one paired
@@ -268,10 +268,11 @@ END {
 
   printf "\n3. Instructions per frame (callgrind, LP_NUM_THREADS=0, frames of 1/60 s, a fixed random sequence;\n"
   printf "   the mean of %d frames a look)\n", counted_frames
-  split("rest_play rest_sky rest_quad cruise_play", counts, " ")
+  split("rest_play rest_sky rest_quad rest_ghost cruise_play", counts, " ")
   countLabel["rest_play"] = "play at rest"; countLabel["rest_sky"] = "the sky only"
   countLabel["rest_quad"] = "one textured full-screen quad"; countLabel["cruise_play"] = "play cruising"
-  for (i = 1; i <= 4; i++) {
+  countLabel["rest_ghost"] = "play at rest, a ghost in view"
+  for (i = 1; i <= 5; i++) {
     need("instructions " counts[i])
     printf "%-38s %10.2f M\n", countLabel[counts[i]], counted[counts[i]] / 1e6
   }
@@ -282,6 +283,8 @@ END {
   skyQuad = counted["rest_quad"] ? counted["rest_sky"] / counted["rest_quad"] : 0
   printf "%-50s %22s %22s %10s %s\n", "play against the sky only at rest, instructions", sprintf("%.3fx", playSky), sprintf("cruising %.3fx", counted["rest_sky"] ? counted["cruise_play"] / counted["rest_sky"] : 0), "<= 1.6x", verdict(playSky <= 1.6)
   printf "%-50s %22s %22s %10s %s\n", "the sky against a textured quad, instructions", sprintf("%.3fx", skyQuad), "", "<= 1.3x", verdict(skyQuad <= 1.3)
+  ghostPlay = counted["rest_play"] ? counted["rest_ghost"] / counted["rest_play"] : 0
+  printf "%-50s %22s %22s %10s %s\n", "a ghost in view against play at rest, instructions", sprintf("%.3fx", ghostPlay), "", "<= 1.10x", verdict(ghostPlay <= 1.10)
   limit = reference * 1.02
   guard = reference == "" ? "no reference in docs/performance.md" : (quick ? "shown (quick run: not judged)" : verdict(counted["rest_play"] / 1e6 <= limit))
   if (!quick && reference != "" && counted["rest_play"] / 1e6 > limit) guardFailed = 1
