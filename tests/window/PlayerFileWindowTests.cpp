@@ -4,6 +4,7 @@
 #include "tests/window/GameSession.h"
 #include "tests/window/SmallFileSystem.h"
 
+#include "ghost/GhostFile.h"
 #include "common/PlayerFile.h"
 
 #include <gtest/gtest.h>
@@ -129,6 +130,86 @@ INSTANTIATE_TEST_SUITE_P(
         RefusedWrite{"with_room", [](const SmallFileSystem&) {}, true},
         RefusedWrite{"full", [](const SmallFileSystem& small) { small.fill(); }, false},
         RefusedWrite{"read_only", [](const SmallFileSystem& small) { small.makeReadOnly(); }, false}),
+    [](const ::testing::TestParamInfo<RefusedWrite>& info) { return info.param.name; });
+
+// ---- the best run's ghost beside the records ------------------------------------------------
+
+// The records and the ghost as a start of the game finds them: whether the ghost is the one the
+// records name for their best time, and the best time.
+struct GhostAndRecords {
+    std::string records;
+    std::string ghost;
+    std::optional<PlayerValues> values;
+    bool consistent() const { return values && !ghost.empty() && values->ghostName == GhostFile::nameOf(ghost); }
+};
+
+// The records are read from a copy in `scratch`, which a read-only working folder cannot hold.
+GhostAndRecords ghostAndRecordsIn(const std::string& working, const std::string& scratch)
+{
+    GhostAndRecords found;
+    found.records = bytesOf(working + "/" + PlayerFile::FILE_NAME);
+    found.ghost = bytesOf(working + "/" + GhostFile::FILE_NAME);
+    const std::string copy = scratch + "/" + PlayerFile::FILE_NAME;
+    std::ofstream(copy, std::ios::binary) << found.records;
+    found.values = readPlayerFile(copy);
+    return found;
+}
+
+// A finished mission keeps its ghost beside the records, and the next start races it; when the
+// next best time's ghost cannot be written (a full disk, a read-only folder), the old ghost and
+// the old records stay as they were and still belong together.
+class GhostOnSmallFileSystem : public ::testing::TestWithParam<RefusedWrite> {};
+
+TEST_P(GhostOnSmallFileSystem, TheNextStartRacesItAndARefusedWriteKeepsGhostAndRecordsTogether)
+{
+    const RefusedWrite& row = GetParam();
+    if (::geteuid() != 0) GTEST_SKIP() << "mounting a file system of the test's own needs root";
+    RunFolder folder(currentTestName());
+    SmallFileSystem small(folder.outputDir() + "/small");
+    if (!small.mounted) GTEST_SKIP() << "no tmpfs can be mounted here: " << small.failure;
+    fillWorkingFolder(folder, small.path);
+    {
+        GameSession first(folder);
+        ASSERT_TRUE(first.serverReady());
+        launchFinisher(first, small.path);
+        expectFinishedQuietly(first);
+    }
+    const GhostAndRecords kept = ghostAndRecordsIn(small.path, folder.outputDir());
+    ASSERT_TRUE(kept.consistent()) << "the finished mission kept no ghost of its own:\n" << kept.records;
+    // The old best time made beatable again, its ghost still named: the next mission is a new best.
+    const std::string beatable = std::regex_replace(kept.records, std::regex("BestTimeSeconds = [0-9]+"),
+                                                    "BestTimeSeconds = 5000");
+    std::ofstream(small.path + "/" + PlayerFile::FILE_NAME, std::ios::binary) << beatable;
+    const std::string log = small.path + "/Ogre.log";
+    fs::remove(log);
+    row.refuse(small);
+
+    GameSession second(folder);
+    ASSERT_TRUE(second.serverReady());
+    launchFinisher(second, small.path);
+    expectFinishedQuietly(second);
+    // Its log can only be written where there is room.
+    if (row.written) {
+        EXPECT_NE(bytesOf(log).find("Ghost: " + std::string(GhostFile::FILE_NAME) + " read: the best run"),
+                  std::string::npos)
+            << "the second start did not race the ghost:\n" << bytesOf(log);
+    }
+    const GhostAndRecords after = ghostAndRecordsIn(small.path, folder.outputDir());
+    EXPECT_TRUE(after.consistent()) << "the ghost does not belong to the records:\n" << after.records;
+    if (row.written) {
+        EXPECT_LT(after.values->bestSeconds.value_or(5000), 5000u) << "the finished mission was a new best";
+    } else {
+        EXPECT_EQ(after.records, beatable) << "the old records, byte for byte";
+        EXPECT_EQ(after.ghost, kept.ghost) << "the old ghost, byte for byte";
+    }
+    EXPECT_FALSE(fs::exists(small.path + "/" + GhostFile::FILE_NAME + ".tmp")) << "no temporary file left";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    States, GhostOnSmallFileSystem,
+    ::testing::Values(RefusedWrite{"with_room", [](const SmallFileSystem&) {}, true},
+                      RefusedWrite{"full", [](const SmallFileSystem& small) { small.fill(); }, false},
+                      RefusedWrite{"read_only", [](const SmallFileSystem& small) { small.makeReadOnly(); }, false}),
     [](const ::testing::TestParamInfo<RefusedWrite>& info) { return info.param.name; });
 
 // ---- a game killed in the middle of its write ---------------------------------------------
