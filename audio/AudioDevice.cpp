@@ -3,6 +3,8 @@
 // belongs to the game's one error line.
 #include "audio/AudioDevice.h"
 
+#include "audio/SoundStage.h"
+
 #include <AL/al.h>
 #include <AL/alc.h>
 #include <AL/alext.h>
@@ -59,7 +61,10 @@ std::unique_ptr<AudioDevice> AudioDevice::openDefault()
         logNoSound("no sound device could be opened.");
         return nullptr;
     }
-    ALCcontext* context = alcCreateContext(device, nullptr);
+    // Only the sources the game plays on: each costs the mixer memory whether used or not (a
+    // library may still keep a floor of its own).
+    const ALCint attributes[] = {ALC_MONO_SOURCES, SOURCE_COUNT, ALC_STEREO_SOURCES, 0, 0};
+    ALCcontext* context = alcCreateContext(device, attributes);
     if (!context || !alcMakeContextCurrent(context)) {
         if (context) alcDestroyContext(context);
         alcCloseDevice(device);
@@ -80,7 +85,8 @@ std::unique_ptr<AudioDevice> AudioDevice::openLoopback(int rateHz)
     ALCdevice* device = openLoopbackDevice(nullptr);
     if (!device) return nullptr;
     const ALCint attributes[] = {ALC_FORMAT_CHANNELS_SOFT, ALC_STEREO_SOFT, ALC_FORMAT_TYPE_SOFT, ALC_FLOAT_SOFT,
-                                 ALC_FREQUENCY, rateHz, ALC_HRTF_SOFT, ALC_FALSE, ALC_OUTPUT_LIMITER_SOFT, ALC_FALSE, 0};
+                                 ALC_FREQUENCY, rateHz, ALC_HRTF_SOFT, ALC_FALSE, ALC_OUTPUT_LIMITER_SOFT, ALC_FALSE,
+                                 ALC_MONO_SOURCES, SOURCE_COUNT, ALC_STEREO_SOURCES, 0, 0};
     ALCcontext* context = alcCreateContext(device, attributes);
     if (!context || !alcMakeContextCurrent(context)) {
         if (context) alcDestroyContext(context);

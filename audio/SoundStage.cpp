@@ -8,8 +8,12 @@
 #include <AL/al.h>
 #include <OgreSceneNode.h>
 
+#include <OgreLogManager.h>
+
 #include <algorithm>
 #include <cfloat>
+#include <cmath>
+#include <string>
 
 namespace {
 
@@ -25,17 +29,22 @@ ALint stateOf(unsigned source)
     return state;
 }
 
+bool sounding(unsigned source)
+{
+    const ALint state = stateOf(source);
+    return state == AL_PLAYING || state == AL_PAUSED;
+}
+
 void placeSource(unsigned source, const Ogre::Vector3& where)
 {
     alSource3f(source, AL_POSITION, where.x, where.y, where.z);
 }
 
 // A flat source sits on the listener and follows it; a placed one carries as its table says.
-void prepareSource(unsigned source, unsigned buffer, sound::Sound which, float gain)
+void prepareSource(unsigned source, unsigned buffer, sound::Sound which)
 {
     const sound::SoundTuning& tuning = sound::tuning(which);
     alSourcei(source, AL_BUFFER, static_cast<ALint>(buffer));
-    alSourcef(source, AL_GAIN, gain);
     alSourcef(source, AL_PITCH, 1.0f);
     alSourcei(source, AL_SOURCE_RELATIVE, isFlat(which) ? AL_TRUE : AL_FALSE);
     alSource3f(source, AL_POSITION, 0, 0, 0);
@@ -45,33 +54,59 @@ void prepareSource(unsigned source, unsigned buffer, sound::Sound which, float g
     alSourcef(source, AL_MAX_DISTANCE, tuning.quietestDistanceUnits > 0 ? tuning.quietestDistanceUnits : FLT_MAX);
 }
 
+void logSound(const std::string& line)
+{
+    Ogre::LogManager::getSingleton().logMessage(line);
+}
+
+std::string errorName(ALenum error)
+{
+    const char* name = alGetString(error);
+    return name ? name : std::to_string(error);
+}
+
 }  // namespace
 
 SoundStage::SoundStage(const SoundLibrary& library, std::unique_ptr<AudioDevice> output)
     : device(std::move(output))
 {
+    lastStartSeconds.fill(-sound::ONE_SHOT_REPEAT_SECONDS);
     if (!device) return;
+    alGetError();
     alDistanceModel(AL_INVERSE_DISTANCE_CLAMPED);
     alGenBuffers(static_cast<ALsizei>(buffers.size()), buffers.data());
     for (const sound::SoundFile& file : sound::SOUND_FILES) {
         const std::vector<short>& samples = library.samples(file.sound);
-        alBufferData(buffers[static_cast<std::size_t>(file.sound)], AL_FORMAT_MONO16, samples.data(),
+        alBufferData(buffers[sound::indexOf(file.sound)], AL_FORMAT_MONO16, samples.data(),
                      static_cast<ALsizei>(samples.size() * sizeof(short)), sound::SAMPLE_RATE_HZ);
     }
-    voices.resize(sound::ONE_SHOT_VOICES);
-    for (Voice& voice : voices) alGenSources(1, &voice.source);
-    alGenSources(static_cast<ALsizei>(loops.size()), loops.data());
-    for (std::size_t i = 0; i < loops.size(); ++i) {
-        prepareSource(loops[i], buffers[sound::indexOf(LOOP_SOUNDS[i])], LOOP_SOUNDS[i], 0.0f);
-        alSourcei(loops[i], AL_LOOPING, AL_TRUE);
+    std::array<ALuint, SOURCE_COUNT> ids{};
+    alGenSources(static_cast<ALsizei>(ids.size()), ids.data());
+    if (const ALenum error = alGetError()) {
+        // No sources or no room for the samples: the game goes on without sound, and says why.
+        logSound(std::string(NO_SOUND_LOG_LINE) + "the sound device refused the game's sounds (" + errorName(error) + ").");
+        lost = true;
+        return;
     }
+    for (std::size_t i = 0; i < ids.size(); ++i) sources[i].id = ids[i];
+    for (std::size_t v = 0; v < voices.size(); ++v) voices[v].source = v;
+    for (std::size_t i = 0; i < LOOP_COUNT; ++i) {
+        Source& source = sources[voices.size() + i];
+        prepareSource(source.id, buffers[sound::indexOf(LOOP_SOUNDS[i])], LOOP_SOUNDS[i]);
+        alSourcei(source.id, AL_LOOPING, AL_TRUE);
+        alSourcef(source.id, AL_GAIN, 0.0f);
+        source.faded = true;
+    }
+    alListenerf(AL_GAIN, sound::MASTER_GAIN);
+    checkErrors("setting up the sources");
 }
 
 SoundStage::~SoundStage()
 {
     if (!device) return;
-    for (Voice& voice : voices) alDeleteSources(1, &voice.source);
-    alDeleteSources(static_cast<ALsizei>(loops.size()), loops.data());
+    for (const Source& source : sources) {
+        if (source.id) alDeleteSources(1, &source.id);
+    }
     alDeleteBuffers(static_cast<ALsizei>(buffers.size()), buffers.data());
 }
 
@@ -85,6 +120,65 @@ float SoundStage::gainOf(sound::Sound which, float level) const
     return sound::tuning(which).gain * busGain(sound::tuning(which).bus) * level;
 }
 
+void SoundStage::tellGain(Source& source)
+{
+    if (!source.faded) alSourcef(source.id, AL_GAIN, source.gain);
+}
+
+void SoundStage::fadeOut(Source& source, Then then)
+{
+    alSourcef(source.id, AL_GAIN, 0.0f);
+    source.faded = true;
+    source.then = then;
+    source.fadeHeard = false;
+}
+
+void SoundStage::fadeIn(Source& source)
+{
+    // Told silent until its first mix is heard: a source's first mix takes its gain at once.
+    alSourcef(source.id, AL_GAIN, 0.0f);
+    source.faded = true;
+    source.then = Then::Rise;
+    source.fadeHeard = false;
+}
+
+void SoundStage::endFades()
+{
+    for (Source& source : sources) {
+        if (source.then == Then::Nothing) continue;
+        // The frame that told the fade mixes it; the next one ends it.
+        if (!source.fadeHeard) {
+            source.fadeHeard = true;
+            continue;
+        }
+        if (source.then == Then::Pause) alSourcePause(source.id);
+        if (source.then == Then::Stop) alSourceStop(source.id);
+        if (source.then == Then::Rise) {
+            source.faded = false;
+            tellGain(source);
+        }
+        source.then = Then::Nothing;
+    }
+}
+
+float SoundStage::nextVariation()
+{
+    // xorshift32: a share in [-1, 1].
+    variationState ^= variationState << 13;
+    variationState ^= variationState >> 17;
+    variationState ^= variationState << 5;
+    return static_cast<float>(static_cast<double>(variationState) / 2147483647.5 - 1.0);
+}
+
+void SoundStage::checkErrors(const char* doing)
+{
+    const ALenum error = alGetError();
+    if (error == AL_NO_ERROR || errorTold) return;
+    // Once: a fault that repeats every frame would fill the log.
+    errorTold = true;
+    logSound(std::string("Sound: OpenAL reported ") + errorName(error) + " " + doing + ".");
+}
+
 void SoundStage::placeListener(const Ogre::Vector3& position, const Ogre::Quaternion& orientation)
 {
     if (!active()) return;
@@ -95,98 +189,142 @@ void SoundStage::placeListener(const Ogre::Vector3& position, const Ogre::Quater
     alListenerfv(AL_ORIENTATION, facing);
 }
 
-unsigned SoundStage::startVoice(sound::Sound which)
+SoundStage::Voice* SoundStage::startVoice(sound::Sound which, float pitch)
 {
-    // A free voice, else the one that started longest ago.
-    auto chosen = std::find_if(voices.begin(), voices.end(), [](const Voice& voice) {
-        const ALint state = stateOf(voice.source);
-        return state != AL_PLAYING && state != AL_PAUSED;
-    });
-    if (chosen == voices.end())
-        chosen = std::min_element(voices.begin(), voices.end(),
-                                  [](const Voice& a, const Voice& b) { return a.startedAt < b.startedAt; });
-    alSourceStop(chosen->source);
-    prepareSource(chosen->source, buffers[sound::indexOf(which)], which, gainOf(which, 1));
+    if (!active() || effectsPaused) return nullptr;
+    double& last = lastStartSeconds[sound::indexOf(which)];
+    if (seconds - last < sound::ONE_SHOT_REPEAT_SECONDS) return nullptr;
+    last = seconds;
+    // The oldest of the sound's own voices once it holds its share; else a free voice; else
+    // the one that started longest ago.
+    auto byAge = [](const Voice& a, const Voice& b) { return a.startedAt < b.startedAt; };
+    Voice* chosen = nullptr;
+    int own = 0;
+    for (Voice& voice : voices) {
+        if (voice.sound != which || !sounding(sources[voice.source].id)) continue;
+        ++own;
+        if (!chosen || byAge(voice, *chosen)) chosen = &voice;
+    }
+    if (own < sound::VOICES_PER_SOUND) {
+        chosen = nullptr;
+        for (Voice& voice : voices) {
+            if (!sounding(sources[voice.source].id)) {
+                chosen = &voice;
+                break;
+            }
+        }
+        if (!chosen) chosen = &*std::min_element(voices.begin(), voices.end(), byAge);
+    }
+    Source& source = sources[chosen->source];
+    alSourceStop(source.id);
+    prepareSource(source.id, buffers[sound::indexOf(which)], which);
+    const bool varies = sound::tuning(which).varies;
+    const float pitchShare = varies ? 1 + sound::PITCH_VARIATION_SHARE * nextVariation() : 1.0f;
+    chosen->variedGain = varies ? std::pow(10.0f, sound::GAIN_VARIATION_DB * nextVariation() / 20) : 1.0f;
+    alSourcef(source.id, AL_PITCH, pitch * pitchShare);
+    source.gain = gainOf(which, chosen->variedGain);
+    source.faded = false;
+    source.then = Then::Nothing;
+    tellGain(source);
     chosen->sound = which;
     chosen->rider = nullptr;
     chosen->startedAt = ++started;
-    return static_cast<unsigned>(chosen - voices.begin());
+    return chosen;
 }
 
 void SoundStage::playAt(sound::Sound which, const Ogre::Vector3& where)
 {
-    if (!active() || effectsPaused) return;
-    const Voice& voice = voices[startVoice(which)];
-    if (!isFlat(which)) placeSource(voice.source, where);
-    alSourcePlay(voice.source);
+    Voice* voice = startVoice(which, 1);
+    if (!voice) return;
+    const unsigned id = sources[voice->source].id;
+    if (!isFlat(which)) placeSource(id, where);
+    alSourcePlay(id);
+    checkErrors("starting a sound");
 }
 
 void SoundStage::playOn(sound::Sound which, const Ogre::SceneNode* node)
 {
-    if (!active() || effectsPaused) return;
-    Voice& voice = voices[startVoice(which)];
+    Voice* voice = startVoice(which, 1);
+    if (!voice) return;
+    const unsigned id = sources[voice->source].id;
     if (!isFlat(which)) {
-        voice.rider = node;
-        placeSource(voice.source, node->_getDerivedPosition());
+        voice->rider = node;
+        placeSource(id, node->_getDerivedPosition());
     }
-    alSourcePlay(voice.source);
+    alSourcePlay(id);
+    checkErrors("starting a sound");
 }
 
-void SoundStage::playFlat(sound::Sound which)
+void SoundStage::playFlat(sound::Sound which, float pitch)
 {
-    if (!active() || effectsPaused) return;
-    const Voice& voice = voices[startVoice(which)];
-    alSourcei(voice.source, AL_SOURCE_RELATIVE, AL_TRUE);
-    alSource3f(voice.source, AL_POSITION, 0, 0, 0);
-    alSourcePlay(voice.source);
+    Voice* voice = startVoice(which, pitch);
+    if (!voice) return;
+    const unsigned id = sources[voice->source].id;
+    alSourcei(id, AL_SOURCE_RELATIVE, AL_TRUE);
+    alSource3f(id, AL_POSITION, 0, 0, 0);
+    alSourcePlay(id);
+    checkErrors("starting a sound");
 }
 
 void SoundStage::setLoop(Loop loop, bool on, float level, float pitch, const Ogre::Vector3& where)
 {
     const auto index = static_cast<std::size_t>(loop);
     if (!active() || (effectsPaused && loop != Loop::Music)) return;
-    const unsigned source = loops[index];
+    Source& source = sources[voices.size() + index];
     LoopState& state = loopStates[index];
     if (!on) {
-        if (state.on) alSourceStop(source);
+        if (state.on) fadeOut(source, Then::Stop);
         state.on = false;
         return;
     }
     const sound::Sound which = LOOP_SOUNDS[index];
-    loopLevels[index] = level;
-    const float gain = gainOf(which, level);
-    if (gain != state.gain) alSourcef(source, AL_GAIN, gain);
-    if (pitch != state.pitch) alSourcef(source, AL_PITCH, pitch);
-    if (!isFlat(which) && where != state.where) placeSource(source, where);
-    if (!state.on) alSourcePlay(source);
-    state = {true, gain, pitch, where};
+    if (level != state.level || !state.on) {
+        source.gain = gainOf(which, level);
+        tellGain(source);
+    }
+    if (pitch != state.pitch) alSourcef(source.id, AL_PITCH, pitch);
+    if (!isFlat(which) && where != state.where) placeSource(source.id, where);
+    if (!state.on) {
+        if (source.then == Then::Stop) {
+            // Turned on again while it was fading out: it rises from where it is.
+            source.then = Then::Rise;
+        } else if (!sounding(source.id)) {
+            fadeIn(source);
+            alSourcePlay(source.id);
+            checkErrors("starting a loop");
+        }
+    }
+    state = {true, level, pitch, where};
 }
 
 void SoundStage::pauseEffects(bool paused)
 {
     if (!active() || paused == effectsPaused) return;
     effectsPaused = paused;
-    if (paused) {
-        pausedSources.clear();
-        for (const Voice& voice : voices) {
-            if (stateOf(voice.source) == AL_PLAYING) pausedSources.push_back(voice.source);
+    const std::size_t music = voices.size() + static_cast<std::size_t>(Loop::Music);
+    for (std::size_t i = 0; i < sources.size(); ++i) {
+        Source& source = sources[i];
+        if (i == music) continue;
+        if (paused) {
+            pausedSources[i] = stateOf(source.id) == AL_PLAYING && source.then != Then::Stop;
+            if (pausedSources[i]) fadeOut(source, Then::Pause);
+        } else if (pausedSources[i]) {
+            pausedSources[i] = false;
+            if (source.then == Then::Pause) {
+                // Resumed before its fade had ended: it rises from where it is.
+                source.then = Then::Rise;
+                continue;
+            }
+            fadeIn(source);
+            alSourcePlay(source.id);
         }
-        for (Loop loop : {Loop::Engine, Loop::StargateHum}) {
-            const unsigned source = loops[static_cast<std::size_t>(loop)];
-            if (stateOf(source) == AL_PLAYING) pausedSources.push_back(source);
-        }
-        if (!pausedSources.empty())
-            alSourcePausev(static_cast<ALsizei>(pausedSources.size()), pausedSources.data());
-    } else if (!pausedSources.empty()) {
-        alSourcePlayv(static_cast<ALsizei>(pausedSources.size()), pausedSources.data());
-        pausedSources.clear();
     }
 }
 
 void SoundStage::mute(bool muted)
 {
     if (!active()) return;
-    const float wanted = muted ? 0.0f : 1.0f;
+    const float wanted = muted ? 0.0f : sound::MASTER_GAIN;
     ALfloat now = 1.0f;
     alGetListenerf(AL_GAIN, &now);
     if (now != wanted) alListenerf(AL_GAIN, wanted);
@@ -197,27 +335,34 @@ void SoundStage::setBusGain(sound::Bus bus, float gain)
     busGains[static_cast<std::size_t>(bus)] = std::clamp(gain, 0.0f, 1.0f);
     if (!active()) return;
     for (const Voice& voice : voices) {
-        if (sound::tuning(voice.sound).bus == bus) alSourcef(voice.source, AL_GAIN, gainOf(voice.sound, 1));
+        if (sound::tuning(voice.sound).bus != bus) continue;
+        Source& source = sources[voice.source];
+        source.gain = gainOf(voice.sound, voice.variedGain);
+        tellGain(source);
     }
     for (std::size_t i = 0; i < LOOP_COUNT; ++i) {
-        LoopState& state = loopStates[i];
-        if (sound::tuning(LOOP_SOUNDS[i]).bus != bus || !state.on) continue;
-        state.gain = gainOf(LOOP_SOUNDS[i], loopLevels[i]);
-        alSourcef(loops[i], AL_GAIN, state.gain);
+        if (sound::tuning(LOOP_SOUNDS[i]).bus != bus || !loopStates[i].on) continue;
+        Source& source = sources[voices.size() + i];
+        source.gain = gainOf(LOOP_SOUNDS[i], loopStates[i].level);
+        tellGain(source);
     }
 }
 
-void SoundStage::update()
+void SoundStage::update(float elapsedSeconds)
 {
     if (!active()) return;
     if (!device->stillConnected()) {
         lost = true;
         return;
     }
+    seconds += elapsedSeconds;
+    endFades();
     for (Voice& voice : voices) {
         if (!voice.rider) continue;
         // A voice that has played out lets go of its node.
-        if (stateOf(voice.source) == AL_PLAYING) placeSource(voice.source, voice.rider->_getDerivedPosition());
+        const unsigned id = sources[voice.source].id;
+        if (stateOf(id) == AL_PLAYING) placeSource(id, voice.rider->_getDerivedPosition());
         else if (!effectsPaused) voice.rider = nullptr;
     }
+    checkErrors("in a frame");
 }

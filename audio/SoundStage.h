@@ -12,6 +12,7 @@
 #include <OgreVector.h>
 
 #include <array>
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -36,6 +37,10 @@ constexpr bool everyLoopingFileIsALoop()
 }
 static_assert(everyLoopingFileIsALoop(), "LOOP_SOUNDS names each looping sound file once");
 
+// Every source the stage plays on: the one-shot voices and a source per loop. The context
+// asks the device for exactly these.
+constexpr int SOURCE_COUNT = sound::ONE_SHOT_VOICES + static_cast<int>(LOOP_COUNT);
+
 class SoundStage {
 public:
     // Makes the buffers from the library's samples, when there is a device.
@@ -47,15 +52,20 @@ public:
     // The ears: the camera's world position and orientation (it looks along its -Z).
     void placeListener(const Ogre::Vector3& position, const Ogre::Quaternion& orientation);
     // A one-shot sound that stays where it started, or rides a node as it moves, or sits at
-    // the listener (a screen's or an instrument's cue). Ignored while the effects are paused.
+    // the listener (a screen's or an instrument's cue). Ignored while the effects are paused,
+    // and within a moment of the same sound's last start (one event reported twice is heard
+    // once). A sound that varies plays each time at a slightly other pitch and level; `pitch`
+    // is the caller's own on top.
     void playAt(sound::Sound which, const Ogre::Vector3& where);
     void playOn(sound::Sound which, const Ogre::SceneNode* node);
-    void playFlat(sound::Sound which);
+    void playFlat(sound::Sound which, float pitch = 1);
     // A loop's state for this frame: off, or on at `where` (ignored for the music, which is
-    // flat) with its table gain times `level` and its pitch times `pitch`.
+    // flat) with its table gain times `level` and its pitch times `pitch`. A loop fades in as
+    // it starts and out as it stops.
     void setLoop(Loop loop, bool on, float level = 1, float pitch = 1,
                  const Ogre::Vector3& where = Ogre::Vector3::ZERO);
-    // Paused effects and loops stand still and resume where they were; the music goes on.
+    // Paused effects and loops fade out and stand still, and fade in where they were; the
+    // music goes on.
     void pauseEffects(bool paused);
     // Muted, the whole mix is silent; sources run on unheard. The choice is the caller's: the
     // stage only passes it on to the listener.
@@ -64,41 +74,67 @@ public:
     // and one-shots already playing alike; the mute stays above it.
     void setBusGain(sound::Bus bus, float gain);
     float busGain(sound::Bus bus) const { return busGains[static_cast<std::size_t>(bus)]; }
-    // Once a frame, after the calls above: the sources riding nodes move with them, and a
-    // lost device is noticed.
-    void update();
+    // Once a frame, after the calls above, with the frame's time: the sources riding nodes
+    // move with them, fades end, an OpenAL error is told, and a lost device is noticed.
+    void update(float elapsedSeconds);
 
     bool hasDevice() const { return device != nullptr; }
     AudioDevice* output() { return device.get(); }
 
 private:
+    // What a source does once its fade has been heard: a fade is one mix of the device's
+    // own gain ramp, so the step comes a frame after the gain was told.
+    enum class Then : std::uint8_t { Nothing, Pause, Stop, Rise };
+    struct Source {
+        unsigned id = 0;
+        // The gain it plays at when not faded: table, bus, level and variation.
+        float gain = 0;
+        bool faded = false;
+        Then then = Then::Nothing;
+        bool fadeHeard = false;
+    };
     struct Voice {
-        unsigned source = 0;
+        std::size_t source = 0;
         const Ogre::SceneNode* rider = nullptr;
         unsigned long startedAt = 0;
         sound::Sound sound = sound::Sound::Confirm;
+        float variedGain = 1;
     };
-    unsigned startVoice(sound::Sound which);
-    float gainOf(sound::Sound which, float level) const;
+    // What each loop's source was last told: a frame tells it again only what has changed.
+    struct LoopState {
+        bool on = false;
+        float level = -1;
+        float pitch = -1;
+        Ogre::Vector3 where = Ogre::Vector3(Ogre::Math::POS_INFINITY);
+    };
+
     bool active() const;
+    // A voice for a new start of `which`, prepared and placed at the listener; none when the
+    // same sound started a moment ago.
+    Voice* startVoice(sound::Sound which, float pitch);
+    float gainOf(sound::Sound which, float level) const;
+    void tellGain(Source& source);
+    void fadeOut(Source& source, Then then);
+    void fadeIn(Source& source);
+    void endFades();
+    float nextVariation();
+    void checkErrors(const char* doing);
 
     std::unique_ptr<AudioDevice> device;
     bool lost = false;
     std::array<unsigned, sound::SOUND_COUNT> buffers{};
-    std::vector<Voice> voices;
-    // What each loop's source was last told: a frame tells it again only what has changed.
-    struct LoopState {
-        bool on = false;
-        float gain = -1;
-        float pitch = -1;
-        Ogre::Vector3 where = Ogre::Vector3(Ogre::Math::POS_INFINITY);
-    };
-    std::array<unsigned, LOOP_COUNT> loops{};
+    std::array<Source, SOURCE_COUNT> sources{};
+    std::array<Voice, sound::ONE_SHOT_VOICES> voices{};
     std::array<LoopState, LOOP_COUNT> loopStates{};
-    // What each loop was last asked for, before its bus: a bus change applies it again.
-    std::array<float, LOOP_COUNT> loopLevels{};
     std::array<float, 2> busGains{1.0f, 1.0f};
-    std::vector<unsigned> pausedSources;
+    std::array<bool, SOURCE_COUNT> pausedSources{};
     bool effectsPaused = false;
     unsigned long started = 0;
+    // The stage's own clock, from the frames' time: when each sound last started.
+    double seconds = 0;
+    std::array<double, sound::SOUND_COUNT> lastStartSeconds{};
+    // The variation's own sequence, the same in every game; the course's random numbers are
+    // never drawn here.
+    std::uint32_t variationState = sound::VARIATION_SEED;
+    bool errorTold = false;
 };

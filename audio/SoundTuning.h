@@ -6,6 +6,7 @@
 #include "audio/SoundNames.h"
 
 #include <array>
+#include <cstdint>
 
 namespace sound {
 
@@ -24,6 +25,9 @@ struct SoundTuning {
     // How fast the gain falls past the reference distance: 1 as the inverse of the distance,
     // more for a sound that belongs near its source only.
     float rolloff = 1;
+    // A cue heard again and again plays each time at a slightly other pitch and level, so
+    // that no two plays sound alike.
+    bool varies = false;
 };
 
 // In the order of Sound (checked below). The cues stand well clear of the music, which is the
@@ -32,21 +36,21 @@ constexpr std::array SOUND_TUNING = {
     SoundTuning{.sound = Sound::Engine, .gain = 0.45f, .referenceDistanceUnits = 400, .quietestDistanceUnits = 1200},
     SoundTuning{.sound = Sound::Music, .bus = Bus::Music, .gain = 0.35f},
     SoundTuning{.sound = Sound::StargateHum, .gain = 0.8f, .referenceDistanceUnits = 1500, .rolloff = 2},
-    SoundTuning{.sound = Sound::ModeSwitch, .gain = 0.8f},
-    SoundTuning{.sound = Sound::WorldWrap, .gain = 1.0f},
-    SoundTuning{.sound = Sound::Pickup, .gain = 1.0f, .referenceDistanceUnits = 600},
-    SoundTuning{.sound = Sound::Delivery, .gain = 1.0f, .referenceDistanceUnits = 1500},
-    SoundTuning{.sound = Sound::TurboStinger, .gain = 1.0f, .referenceDistanceUnits = 400, .quietestDistanceUnits = 1200},
+    SoundTuning{.sound = Sound::ModeSwitch, .gain = 0.8f, .varies = true},
+    SoundTuning{.sound = Sound::WorldWrap, .gain = 1.0f, .varies = true},
+    SoundTuning{.sound = Sound::Pickup, .gain = 1.0f, .referenceDistanceUnits = 600, .varies = true},
+    SoundTuning{.sound = Sound::Delivery, .gain = 1.0f, .referenceDistanceUnits = 1500, .varies = true},
+    SoundTuning{.sound = Sound::TurboStinger, .gain = 1.0f, .referenceDistanceUnits = 400, .quietestDistanceUnits = 1200, .varies = true},
     SoundTuning{.sound = Sound::PowerLossStinger, .gain = 1.0f, .referenceDistanceUnits = 400,
-                .quietestDistanceUnits = 1200},
-    SoundTuning{.sound = Sound::PigStinger, .gain = 1.0f, .referenceDistanceUnits = 400, .quietestDistanceUnits = 1200},
-    SoundTuning{.sound = Sound::DrunkStinger, .gain = 1.0f, .referenceDistanceUnits = 400, .quietestDistanceUnits = 1200},
+                .quietestDistanceUnits = 1200, .varies = true},
+    SoundTuning{.sound = Sound::PigStinger, .gain = 1.0f, .referenceDistanceUnits = 400, .quietestDistanceUnits = 1200, .varies = true},
+    SoundTuning{.sound = Sound::DrunkStinger, .gain = 1.0f, .referenceDistanceUnits = 400, .quietestDistanceUnits = 1200, .varies = true},
     SoundTuning{.sound = Sound::BlindnessStinger, .gain = 1.0f, .referenceDistanceUnits = 400,
-                .quietestDistanceUnits = 1200},
+                .quietestDistanceUnits = 1200, .varies = true},
     SoundTuning{.sound = Sound::MalusTick, .gain = 0.6f},
-    SoundTuning{.sound = Sound::InReach, .gain = 0.7f},
-    SoundTuning{.sound = Sound::OnTarget, .gain = 0.7f},
-    SoundTuning{.sound = Sound::Confirm, .gain = 0.9f},
+    SoundTuning{.sound = Sound::InReach, .gain = 0.7f, .varies = true},
+    SoundTuning{.sound = Sound::OnTarget, .gain = 0.7f, .varies = true},
+    SoundTuning{.sound = Sound::Confirm, .gain = 0.9f, .varies = true},
     SoundTuning{.sound = Sound::Fanfare, .gain = 1.0f},
     SoundTuning{.sound = Sound::Fireworks, .gain = 1.0f, .referenceDistanceUnits = 4000},
 };
@@ -57,9 +61,24 @@ constexpr const SoundTuning& tuning(Sound sound)
     return SOUND_TUNING[indexOf(sound)];
 }
 
+// The listener's gain when the sound is on: the headroom that keeps the whole mix, every
+// sound at once, under full scale.
+constexpr float MASTER_GAIN = 1.0f;
 // Music plays this much quieter in play than on the title and controls screens.
 constexpr float MUSIC_IN_PLAY_SHARE = 0.6f;
-// How many one-shot sounds may sound at once; a new one then takes the oldest one's place.
-constexpr int ONE_SHOT_VOICES = 16;
+// How many one-shot sounds may sound at once; a new one then takes the oldest one's place,
+// and no sound holds more than its share, so that one sound repeated cannot take them all.
+constexpr int ONE_SHOT_VOICES = 12;
+constexpr int VOICES_PER_SOUND = 3;
+// The same one-shot started again this soon after its last start is one event heard twice:
+// the later start is dropped.
+constexpr double ONE_SHOT_REPEAT_SECONDS = 0.1;
+// How far a varying cue strays each time: its pitch by up to this share either way, its level
+// by up to this many decibels.
+constexpr float PITCH_VARIATION_SHARE = 0.03f;
+constexpr float GAIN_VARIATION_DB = 1.5f;
+constexpr std::uint32_t VARIATION_SEED = 0x6b6f7276;
+// The malus countdown's ticks rise in pitch by this share a second as it runs out.
+constexpr float TICK_PITCH_RISE_PER_SECOND = 0.06f;
 
 }  // namespace sound

@@ -91,7 +91,7 @@ void FrameSounds::hear(const Frame& frame)
         if (stargate) stage->setLoop(Loop::StargateHum, true, 1, 1, stargate->_getDerivedPosition());
     }
     // 9. The sources that ride nodes follow them.
-    stage->update();
+    stage->update(frame.elapsedSeconds);
 }
 
 void FrameSounds::hearShip(const FrameFacts& facts)
@@ -108,7 +108,8 @@ void FrameSounds::hearShip(const FrameFacts& facts)
     if (happened.wrapped) stage->playFlat(Sound::WorldWrap);
     // A tick as each of the malus's last seconds begins.
     const int second = facts.malusSecondsShown;
-    if (second != lastTickSecond && second >= 1 && second <= MALUS_TICK_SECONDS) stage->playFlat(Sound::MalusTick);
+    if (second != lastTickSecond && second >= 1 && second <= MALUS_TICK_SECONDS)
+        stage->playFlat(Sound::MalusTick, 1 + sound::TICK_PITCH_RISE_PER_SECOND * static_cast<float>(MALUS_TICK_SECONDS - second));
     lastTickSecond = second;
     // The instruments' cues, once as each state begins and not again while it holds.
     const bool inReach = !facts.inReach.empty();

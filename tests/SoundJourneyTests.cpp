@@ -35,6 +35,8 @@ constexpr int MATCHED_SAMPLES = RATE_HZ / 5;
 // what the event changed besides (a malus's effect on the engine note, say).
 constexpr float SAME_SOUND_CORRELATION = 0.8f;
 constexpr int ONSET_FRAMES_AT_MOST = 2;
+// Counted by its energy, one play of a cue is one within this much; two are two.
+constexpr float ONE_PLAY_TOLERANCE = 0.4f;
 // A cue stands this far above the music's loudest moment.
 constexpr float CLEARLY_LOUDER = 2.0f;
 
@@ -50,7 +52,20 @@ std::vector<float> monoTrack(const std::vector<FrameMix>& frames)
 struct Match {
     long lag = -1;
     float correlation = 0;
+    float pitch = 1;
 };
+
+// The cue as a source plays it at `pitch`: `pitch` of its samples to each sample of the mix.
+std::vector<float> atPitch(const std::vector<float>& cue, float pitch)
+{
+    std::vector<float> played;
+    for (double at = 0; at + 1 < static_cast<double>(cue.size()); at += pitch) {
+        const auto i = static_cast<std::size_t>(at);
+        const float share = static_cast<float>(at - static_cast<double>(i));
+        played.push_back(cue[i] * (1 - share) + cue[i + 1] * share);
+    }
+    return played;
+}
 
 // Where in `track` the start of `cue` sits best, between two samples, and how well.
 Match bestMatch(const std::vector<float>& track, const std::vector<float>& cue, long from, long to)
@@ -72,6 +87,30 @@ Match bestMatch(const std::vector<float>& track, const std::vector<float>& cue, 
     return best;
 }
 
+// The best match over the pitches a cue may play at: each play of a varying cue strays from
+// its file's pitch by up to the variation's share.
+Match bestMatchAtAnyPitch(const std::vector<float>& track, const std::vector<float>& cue, long from, long to,
+                          float lowest = 1 - sound::PITCH_VARIATION_SHARE, float highest = 1 + sound::PITCH_VARIATION_SHARE)
+{
+    // Coarse steps over the range, then fine ones about the best: a noisy cue matches only
+    // within a fraction of a percent of its pitch.
+    constexpr float COARSE_STEP = 0.005f, FINE_STEP = 0.0005f;
+    Match best;
+    auto tryPitches = [&](float from_, float to_, float step) {
+        for (float pitch = from_; pitch <= to_ + step / 2; pitch += step) {
+            Match match = bestMatch(track, atPitch(cue, pitch), from, to);
+            match.pitch = pitch;
+            if (match.correlation > best.correlation) best = match;
+        }
+    };
+    tryPitches(lowest, highest, COARSE_STEP);
+    if (highest > lowest) {
+        const float around = best.pitch;
+        tryPitches(std::max(lowest, around - COARSE_STEP), std::min(highest, around + COARSE_STEP), FINE_STEP);
+    }
+    return best;
+}
+
 // The music's loudest moment in play, left plus right as the tracks here are: the whole
 // loop on the title, at the title's level, scaled to play's.
 float loudestMusicInPlay()
@@ -80,17 +119,12 @@ float loudestMusicInPlay()
         const std::vector<float> music = soundSamples(sound::Sound::Music);
         World world;
         Ear ear(world);
-        ear.frames(2);
-        // The mix's gain on the file, from one frame; then the file's own peak at that gain.
-        const std::vector<float> track = monoTrack(ear.heard);
-        double product = 0, energy = 0;
-        for (std::size_t i = 0; i < track.size(); ++i) {
-            product += double(track[i]) * music[i];
-            energy += double(music[i]) * music[i];
-        }
+        ear.frames(30);
+        // The mix's gain on the file once it has faded in; then the file's own peak at that gain.
+        const MusicFit fit = fitMusic(ear.heard, 10);
         float peak = 0;
         for (float m : music) peak = std::max(peak, std::fabs(m));
-        return static_cast<float>(product / energy) * peak * sound::MUSIC_IN_PLAY_SHARE;
+        return static_cast<float>(fit.gain[0] + fit.gain[1]) * peak * sound::MUSIC_IN_PLAY_SHARE;
     }();
     return loudest;
 }
@@ -248,20 +282,21 @@ TEST_P(SoundEvent, ItsOwnSoundStartsWithinTwoFramesOfIt)
     std::vector<float> a = monoTrack(with), b = monoTrack(without);
     for (std::size_t i = 0; i < a.size(); ++i) a[i] -= b[i];
     const long eventStart = static_cast<long>(eventFrame) * SAMPLES_PER_FRAME;
-    const Match match = bestMatch(a, soundSamples(event.cue), static_cast<long>(triggerFrame) * SAMPLES_PER_FRAME,
-                                  eventStart + (ONSET_FRAMES_AT_MOST + 2) * SAMPLES_PER_FRAME);
+    const Match match = bestMatchAtAnyPitch(a, soundSamples(event.cue), static_cast<long>(triggerFrame) * SAMPLES_PER_FRAME,
+                                            eventStart + (ONSET_FRAMES_AT_MOST + 2) * SAMPLES_PER_FRAME);
     EXPECT_GT(match.correlation, event.correlationAtLeast) << "the difference is not the event's sound";
     const float framesLate = static_cast<float>(match.lag - eventStart) / SAMPLES_PER_FRAME;
     EXPECT_GE(framesLate, 0.0f) << "heard before the event";
     EXPECT_LE(framesLate, ONSET_FRAMES_AT_MOST) << "heard " << framesLate << " frames after the event";
     if (event.once) {
-        const long cueEnd = match.lag + static_cast<long>(soundSamples(event.cue).size());
-        const Match again = bestMatch(a, soundSamples(event.cue), cueEnd, static_cast<long>(a.size()));
+        const std::vector<float> played = atPitch(soundSamples(event.cue), match.pitch);
+        const long cueEnd = match.lag + static_cast<long>(played.size());
+        const Match again = bestMatch(a, played, cueEnd, static_cast<long>(a.size()));
         EXPECT_LT(again.correlation, 0.5f) << "heard again while the state held, " << again.lag - cueEnd << " samples after";
     }
     // Clearly louder than the music's loudest moment in play.
     float cuePeak = 0;
-    const long cueLength = static_cast<long>(soundSamples(event.cue).size());
+    const long cueLength = static_cast<long>(atPitch(soundSamples(event.cue), match.pitch).size());
     for (long i = match.lag; i < match.lag + cueLength && i < static_cast<long>(a.size()); ++i)
         cuePeak = std::max(cuePeak, std::fabs(a[static_cast<std::size_t>(i)]));
     EXPECT_GT(cuePeak, CLEARLY_LOUDER * loudestMusicInPlay()) << "drowned by the music";
@@ -362,15 +397,19 @@ TEST(SoundJourney, AMalusTicksInItsLastThreeSeconds)
     const std::vector<float> tick = soundSamples(sound::Sound::MalusTick);
     for (const auto& [frame, second] : secondStarts) {
         const long start = static_cast<long>(frame) * SAMPLES_PER_FRAME;
-        const Match match = bestMatch(a, tick, start - SAMPLES_PER_FRAME, start + (ONSET_FRAMES_AT_MOST + 2) * SAMPLES_PER_FRAME);
+        // The countdown's ticks rise as it runs out.
+        const float pitch = 1 + sound::TICK_PITCH_RISE_PER_SECOND * static_cast<float>(3 - second);
+        const Match match = bestMatchAtAnyPitch(a, tick, start - SAMPLES_PER_FRAME,
+                                                start + (ONSET_FRAMES_AT_MOST + 2) * SAMPLES_PER_FRAME, pitch, pitch);
         EXPECT_GT(match.correlation, SAME_SOUND_CORRELATION) << "no tick at " << second << " s";
         EXPECT_GE(match.lag, start) << second << " s";
         EXPECT_LE(match.lag - start, ONSET_FRAMES_AT_MOST * SAMPLES_PER_FRAME) << second << " s";
     }
     // And nothing else: from the stinger's end to the first tick, and between the ticks, the
     // difference is silent.
-    const long stingerEnd = static_cast<long>(firstFrame) * SAMPLES_PER_FRAME +
-                            static_cast<long>(soundSamples(sound::Sound::DrunkStinger).size());
+    const long stingerEnd =
+        static_cast<long>(firstFrame) * SAMPLES_PER_FRAME +
+        static_cast<long>(atPitch(soundSamples(sound::Sound::DrunkStinger), 1 - sound::PITCH_VARIATION_SHARE).size());
     const long tickLength = static_cast<long>(tick.size());
     const std::pair<long, long> quiet[] = {
         {stingerEnd, static_cast<long>(secondStarts[0].first) * SAMPLES_PER_FRAME},
@@ -381,5 +420,145 @@ TEST(SoundJourney, AMalusTicksInItsLastThreeSeconds)
         float loudest = 0;
         for (long i = from; i < to; ++i) loudest = std::max(loudest, std::fabs(a[static_cast<std::size_t>(i)]));
         EXPECT_LT(loudest, 1e-4f) << "a sound between " << from << " and " << to;
+    }
+}
+
+namespace {
+
+// The difference of two runs, left plus right.
+std::vector<float> differenceTrack(const std::vector<FrameMix>& with, const std::vector<FrameMix>& without)
+{
+    std::vector<float> a = monoTrack(with);
+    const std::vector<float> b = monoTrack(without);
+    for (std::size_t i = 0; i < a.size() && i < b.size(); ++i) a[i] -= b[i];
+    return a;
+}
+
+// How many plays of `cue` the energy of `track` holds: the play that matches its start best
+// within [from, to] gives the level it plays at, and the whole track's energy is counted in
+// plays of that level. A difference that holds one play and nothing else counts one.
+float playsIn(const std::vector<float>& track, const std::vector<float>& cue, long from, long to)
+{
+    const Match first = bestMatchAtAnyPitch(track, cue, from, to);
+    const std::vector<float> played = atPitch(cue, first.pitch);
+    const std::size_t matched = std::min<std::size_t>(MATCHED_SAMPLES, played.size());
+    double product = 0, matchedEnergy = 0, playEnergy = 0, trackEnergy = 0;
+    for (std::size_t i = 0; i < matched; ++i) {
+        product += double(track[static_cast<std::size_t>(first.lag) + i]) * played[i];
+        matchedEnergy += double(played[i]) * played[i];
+    }
+    for (float p : played) playEnergy += double(p) * p;
+    for (float t : track) trackEnergy += double(t) * t;
+    const double gain = product / matchedEnergy;
+    return static_cast<float>(trackEnergy / (gain * gain * playEnergy));
+}
+
+}  // namespace
+
+// One event reported on several frames in a row (a long frame at a face of the world, or the
+// rules telling it twice) is one whoosh: the same one-shot never starts twice within a moment.
+TEST(SoundJourney, AOneShotToldOnFrameAfterFrameStartsOnce)
+{
+    struct Case {
+        const char* name;
+        std::function<void(Journey&, bool)> play;  // the run with the event, or its twin
+    };
+    const Case cases[] = {
+        {"told on six frames in a row",
+         [](Journey& j, bool told) {
+             for (int frame = 0; frame < 6; ++frame) {
+                 if (told) j.ear.stage->playFlat(sound::Sound::WorldWrap);
+                 j.ear.frame();
+             }
+         }},
+        // The twin lands the ship where the wrap puts it, without crossing a face.
+        {"one 50 ms frame at a face, then steady frames",
+         [](Journey& j, bool told) {
+             j.ship.speed = 400;
+             j.ship.shipNode->setPosition(0, 0, told ? ship::WORLD_HALF_SIZE - 5 : -ship::WORLD_HALF_SIZE + 15);
+             j.ear.frame(0.05f);
+         }},
+    };
+    const std::vector<float> whoosh = soundSamples(sound::Sound::WorldWrap);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<FrameMix> with, without;
+        int firstFrame = 0;
+        for (bool told : {true, false}) {
+            Journey j;
+            firstFrame = static_cast<int>(j.ear.heard.size());
+            c.play(j, told);
+            j.ear.frames(static_cast<int>(2.0f / FRAME_SECONDS));
+            (told ? with : without) = j.ear.heard;
+        }
+        const float plays = playsIn(differenceTrack(with, without), whoosh, static_cast<long>(firstFrame) * SAMPLES_PER_FRAME,
+                                    static_cast<long>(firstFrame + 6) * SAMPLES_PER_FRAME);
+        std::printf("%s: %.2f plays of the whoosh in 2 s\n", c.name, plays);
+        EXPECT_NEAR(plays, 1.0f, ONE_PLAY_TOLERANCE) << "not one whoosh";
+    }
+}
+
+// One sound started again and again takes no more than its share of the voices: a long sound
+// started before it plays on to its end.
+TEST(SoundJourney, OneSoundRepeatedCannotTakeEveryVoice)
+{
+    std::vector<FrameMix> with, without;
+    for (bool fanfare : {true, false}) {
+        Journey j;
+        if (fanfare) j.ear.stage->playFlat(sound::Sound::Fanfare);
+        for (int start = 0; start < sound::ONE_SHOT_VOICES + 2; ++start) {
+            j.ear.stage->playFlat(sound::Sound::Fireworks);
+            j.ear.frames(7);
+        }
+        j.ear.frames(static_cast<int>(1.5f / FRAME_SECONDS));
+        (fanfare ? with : without) = j.ear.heard;
+    }
+    const std::vector<float> difference = differenceTrack(with, without);
+    const std::vector<float> fanfare = soundSamples(sound::Sound::Fanfare);
+    const long start = static_cast<long>(with.size() - static_cast<std::size_t>((sound::ONE_SHOT_VOICES + 2) * 7) -
+                                         static_cast<std::size_t>(1.5f / FRAME_SECONDS)) * SAMPLES_PER_FRAME;
+    // The whole fanfare, not its start alone.
+    double product = 0, fanfareEnergy = 0, heardEnergy = 0;
+    for (std::size_t i = 0; i < fanfare.size() && start + static_cast<long>(i) < static_cast<long>(difference.size()); ++i) {
+        const double heard = difference[static_cast<std::size_t>(start) + i];
+        product += heard * fanfare[i];
+        fanfareEnergy += double(fanfare[i]) * fanfare[i];
+        heardEnergy += heard * heard;
+    }
+    EXPECT_GT(product / std::sqrt(fanfareEnergy * heardEnergy), 0.95) << "the fanfare was cut short";
+}
+
+// P near the ring, and P again: the loops fade out and in, and no sample steps further from
+// the one before than the steady play near the ring does on its own.
+TEST(SoundJourney, PauseNearTheRingFadesWithoutAStep)
+{
+    Journey j;
+    j.ear.frames(10);
+    auto largestStep = [&](std::size_t from, std::size_t to) {
+        float largest = 0;
+        for (int channel = 0; channel < 2; ++channel) {
+            float last = j.ear.heard[from].samples[static_cast<std::size_t>(channel)];
+            for (std::size_t f = from; f < to; ++f) {
+                for (std::size_t i = static_cast<std::size_t>(channel); i < j.ear.heard[f].samples.size(); i += 2) {
+                    largest = std::max(largest, std::fabs(j.ear.heard[f].samples[i] - last));
+                    last = j.ear.heard[f].samples[i];
+                }
+            }
+        }
+        return largest;
+    };
+    const std::size_t steadyFrom = j.ear.heard.size();
+    j.ear.frames(60);
+    const float steady = largestStep(steadyFrom, j.ear.heard.size());
+    ASSERT_GT(steady, 1e-3f) << "nothing plays near the ring";
+    for (int press = 0; press < 2; ++press) {
+        const std::size_t pressed = j.ear.heard.size();
+        j.world.keyboard.hold(OIS::KC_P);
+        j.ear.frame();
+        j.world.keyboard.release(OIS::KC_P);
+        j.ear.frames(10);
+        const float step = largestStep(pressed - 1, j.ear.heard.size());
+        std::printf("%s: largest step %.4f, steady play's %.4f\n", press == 0 ? "pausing" : "resuming", step, steady);
+        EXPECT_LE(step, steady) << (press == 0 ? "pausing" : "resuming");
     }
 }

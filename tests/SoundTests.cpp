@@ -11,7 +11,9 @@
 #include "common/MediaNames.h"
 #include "common/PlayerTexts.h"
 
+#include <AL/al.h>
 #include <OgreCamera.h>
+#include <OgreLogManager.h>
 #include <OgreOverlay.h>
 #include <OgreOverlayManager.h>
 
@@ -218,6 +220,81 @@ TEST(SoundPlay, EachBusScalesItsOwnSoundsFromTheNextFrame)
         float loudest = 0;
         for (const FrameMix& m : effects) loudest = std::max(loudest, m.rms());
         EXPECT_GT(loudest, 1e-3f) << "the effects bus moved nothing";
+    }
+}
+
+// An OpenAL call that fails is told in Ogre.log, once however often it fails.
+TEST(SoundPlay, AnOpenALErrorIsToldOnce)
+{
+    struct Lines : Ogre::LogListener {
+        std::vector<std::string> told;
+        void messageLogged(const Ogre::String& message, Ogre::LogMessageLevel, bool, const Ogre::String&, bool&) override
+        {
+            if (message.rfind("Sound: OpenAL reported", 0) == 0) told.push_back(message);
+        }
+    } lines;
+    World world;
+    Ear ear(world);
+    Ogre::LogManager::getSingleton().getDefaultLog()->addListener(&lines);
+    ASSERT_TRUE(ear.frames(3));
+    EXPECT_TRUE(lines.told.empty()) << lines.told.front();
+    // A source that does not exist, as a fault of the stage's would name one.
+    for (int frame = 0; frame < 3; ++frame) {
+        alSourcef(0x7fffffff, AL_GAIN, 1.0f);
+        ASSERT_TRUE(ear.frame());
+    }
+    Ogre::LogManager::getSingleton().getDefaultLog()->removeListener(&lines);
+    ASSERT_EQ(lines.told.size(), 1u);
+    EXPECT_EQ(lines.told.front(), std::string("Sound: OpenAL reported ") + alGetString(AL_INVALID_NAME) + " in a frame.");
+}
+
+// A cue heard again and again never sounds twice the same: over ten plays in a row no two
+// neighbours correlate above 0.99, and none strays further in level than the variation allows.
+TEST(SoundPlay, TenPlaysOfACueAreNeverTheSame)
+{
+    const sound::Sound cues[] = {sound::Sound::Confirm, sound::Sound::Pickup, sound::Sound::Delivery,
+                                 sound::Sound::ModeSwitch, sound::Sound::InReach, sound::Sound::PigStinger};
+    constexpr int PLAYS = 10;
+    for (sound::Sound cue : cues) {
+        SCOPED_TRACE(sound::soundFile(cue).file);
+        World world;
+        Ear ear(world);
+        ASSERT_TRUE(ear.frames(2));
+        for (Loop loop : {Loop::Music, Loop::Engine, Loop::StargateHum}) ear.stage->setLoop(loop, false);
+        std::vector<float> silence(SAMPLES_PER_FRAME * 2 * 4);
+        ear.stage->update(FRAME_SECONDS);
+        ear.stage->update(FRAME_SECONDS);
+        ear.stage->output()->render(silence.data(), SAMPLES_PER_FRAME * 4);
+        // Each play alone, a little longer than the cue at its lowest pitch.
+        const int samples = static_cast<int>(sound::frameCount(sound::soundFile(cue)) * 1.05);
+        std::vector<std::vector<float>> plays;
+        for (int play = 0; play < PLAYS; ++play) {
+            ear.stage->playAt(cue, world.camera()->getDerivedPosition());
+            std::vector<float> mix(static_cast<std::size_t>(samples) * 2);
+            ear.stage->output()->render(mix.data(), samples);
+            ear.stage->update(static_cast<float>(samples) / RATE_HZ);
+            plays.push_back(std::move(mix));
+        }
+        std::vector<double> levels;
+        for (int play = 0; play < PLAYS; ++play) {
+            double energy = 0;
+            for (float v : plays[static_cast<std::size_t>(play)]) energy += double(v) * v;
+            ASSERT_GT(energy, 1e-6) << "play " << play << " unheard";
+            levels.push_back(10 * std::log10(energy));
+            if (play == 0) continue;
+            const std::vector<float>& a = plays[static_cast<std::size_t>(play) - 1];
+            const std::vector<float>& b = plays[static_cast<std::size_t>(play)];
+            double product = 0, ea = 0, eb = 0;
+            for (std::size_t i = 0; i < a.size(); ++i) {
+                product += double(a[i]) * b[i];
+                ea += double(a[i]) * a[i];
+                eb += double(b[i]) * b[i];
+            }
+            const double correlation = product / std::sqrt(ea * eb);
+            EXPECT_LT(correlation, 0.99) << "plays " << play - 1 << " and " << play << " sound alike";
+        }
+        const auto [quietest, loudest] = std::minmax_element(levels.begin(), levels.end());
+        EXPECT_LE(*loudest - *quietest, 2 * sound::GAIN_VARIATION_DB + 0.5) << "a play strays too far in level";
     }
 }
 
