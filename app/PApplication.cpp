@@ -93,6 +93,8 @@ bool PApplication::startUp(Ogre::ConfigDialog* dialog)
     addResourceLocations();
     if (!openWindow(dialog)) return false;
     loadMedia();
+    // Keys the player did not choose sit where a US keyboard has them, on any layout.
+    playerFile.useDefaultKeys(ActionBindings(keyboardLayout()));
     playerFile.load();
     buildWorld();
     return true;

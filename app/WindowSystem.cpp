@@ -9,6 +9,8 @@
 
 #include <X11/Xlib.h>
 
+#include <map>
+
 namespace {
 
 // The engine's own connection and its window's id.
@@ -44,6 +46,26 @@ void createCloseRequestAtom()
     XInternAtom(display, CLOSE_REQUEST_ATOM, False);
     // Atoms outlive the client that made them.
     XCloseDisplay(display);
+}
+
+KeyboardLayout keyboardLayout()
+{
+    Display* display = XOpenDisplay(nullptr);
+    if (!display) return KeyboardLayout();
+    int first = 0, last = 0;
+    XDisplayKeycodes(display, &first, &last);
+    int perKey = 0;
+    KeySym* table = XGetKeyboardMapping(display, KeyCode(first), last - first + 1, &perKey);
+    std::map<int, KeyboardLayout::Symbol> symbols;
+    // The first symbol of a key is its unshifted one in the first group, the one the input
+    // library reads with the modifiers masked out.
+    for (int code = first; table && perKey > 0 && code <= last; ++code) {
+        const KeySym symbol = table[(code - first) * perKey];
+        if (symbol != NoSymbol) symbols[code] = symbol;
+    }
+    if (table) XFree(table);
+    XCloseDisplay(display);
+    return KeyboardLayout(std::move(symbols));
 }
 
 ScreenSize screenSize()

@@ -1,6 +1,8 @@
 // What the game asks of the X server itself, around the window the engine makes.
 #pragma once
 
+#include "common/KeyboardLayout.h"
+
 #include <OgrePrerequisites.h>
 
 // The atom a close request (a window manager's close button) names.
@@ -17,6 +19,10 @@ struct ScreenSize {
 // close request to its window. Without a display it does nothing: there is no window to close,
 // and a fault the start-up meets before the window must still be the one reported.
 void createCloseRequestAtom();
+
+// The keymap of the display the game runs on, read once at the start (a player changes layouts
+// between games, not mid-flight); a US keyboard's where there is no display.
+KeyboardLayout keyboardLayout();
 
 // The size of the default screen of the display the game runs on.
 ScreenSize screenSize();

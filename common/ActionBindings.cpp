@@ -19,9 +19,13 @@ bool keyIsDown(InputKey key, const OIS::Keyboard& keyboard, const OIS::MouseStat
 }
 }  // namespace
 
-ActionBindings::ActionBindings()
+ActionBindings::ActionBindings() : ActionBindings(KeyboardLayout()) {}
+
+ActionBindings::ActionBindings(const KeyboardLayout& layout)
 {
-    for (const ActionRow& row : ACTION_ROWS) keys[index(row.action)] = {row.defaultKey, InputKey{}};
+    // Esc and Enter are no characters: they stay where they are on every layout.
+    for (const ActionRow& row : ACTION_ROWS)
+        keys[index(row.action)] = {layout.atPlaceOf(row.defaultKey), InputKey{}};
 }
 
 void ActionBindings::bind(Action action, const Keys& newKeys)

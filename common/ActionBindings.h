@@ -5,6 +5,7 @@
 #include "common/ActionState.h"
 #include "common/InputActions.h"
 #include "common/InputKey.h"
+#include "common/KeyboardLayout.h"
 
 #include <array>
 
@@ -18,8 +19,10 @@ public:
     static constexpr std::size_t KEYS_PER_ACTION = 2;
     using Keys = std::array<InputKey, KEYS_PER_ACTION>;
 
-    // Every action on its default key, and no second key.
+    // Every action on its default key as a US keyboard has it, and no second key.
     ActionBindings();
+    // Every action on the key at its default key's place on this keyboard.
+    explicit ActionBindings(const KeyboardLayout& layout);
 
     const Keys& keysOf(Action action) const { return keys[index(action)]; }
     // Gives the action these keys (an unbound second one: none); a fixed action keeps its own.

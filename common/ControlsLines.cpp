@@ -61,7 +61,7 @@ void ControlsLines::take(int lineNumber, const std::string& text)
     lines.push_back(line);
 }
 
-ActionBindings ControlsLines::bindings(std::vector<std::string>& refusals) const
+ActionBindings ControlsLines::bindings(const ActionBindings& defaults, std::vector<std::string>& refusals) const
 {
     std::vector<Line> settled = lines;
     // Defaults never clash, so a clash always involves a line: the latest such line gives way,
@@ -69,7 +69,7 @@ ActionBindings ControlsLines::bindings(std::vector<std::string>& refusals) const
     ActionBindings keys;
     for (bool clash = true; clash;) {
         clash = false;
-        keys = ActionBindings();
+        keys = defaults;
         for (const Line& line : settled)
             if (line.problem.empty()) keys.bind(line.row->action, line.keys);
         for (auto line = settled.rbegin(); line != settled.rend() && !clash; ++line) {
@@ -92,9 +92,8 @@ ActionBindings ControlsLines::bindings(std::vector<std::string>& refusals) const
     return keys;
 }
 
-std::string ControlsLines::textOf(const ActionBindings& bindings)
+std::string ControlsLines::textOf(const ActionBindings& bindings, const ActionBindings& defaults)
 {
-    const ActionBindings defaults;
     std::string text;
     for (const ActionRow& row : ACTION_ROWS) {
         const ActionBindings::Keys& keys = bindings.keysOf(row.action);

@@ -16,13 +16,13 @@ public:
 
     // One line of the section (trimmed, neither blank nor a comment) and its number in the file.
     void take(int lineNumber, const std::string& text);
-    // The keys the lines give, over a new player's; and one sentence for each refused line,
-    // in the file's order, naming the line and why.
-    ActionBindings bindings(std::vector<std::string>& refusals) const;
+    // The keys the lines give, over `defaults`; and one sentence for each refused line, in the
+    // file's order, naming the line and why.
+    ActionBindings bindings(const ActionBindings& defaults, std::vector<std::string>& refusals) const;
 
     // The section's lines for these bindings: only the actions away from their defaults, so that
-    // the others keep following the game's defaults. Empty when there are none.
-    static std::string textOf(const ActionBindings& bindings);
+    // the others keep following the keyboard's defaults. Empty when there are none.
+    static std::string textOf(const ActionBindings& bindings, const ActionBindings& defaults);
 
 private:
     struct Line {

@@ -11,6 +11,8 @@ namespace {
 struct NamedKey {
     InputKey key;
     const char* name;
+    // The sign the key prints, where its name is a word for it.
+    const char* printed = nullptr;
 };
 
 constexpr InputKey keyboardKey(OIS::KeyCode code)
@@ -56,17 +58,20 @@ constexpr NamedKey NAMED_KEYS[] = {
     {keyboardKey(OIS::KC_END), "End"},
     {keyboardKey(OIS::KC_PGUP), "Page Up"},
     {keyboardKey(OIS::KC_PGDOWN), "Page Down"},
-    {keyboardKey(OIS::KC_MINUS), "Minus"},
-    {keyboardKey(OIS::KC_EQUALS), "Equals"},
-    {keyboardKey(OIS::KC_LBRACKET), "Left Bracket"},
-    {keyboardKey(OIS::KC_RBRACKET), "Right Bracket"},
-    {keyboardKey(OIS::KC_SEMICOLON), "Semicolon"},
-    {keyboardKey(OIS::KC_APOSTROPHE), "Apostrophe"},
-    {keyboardKey(OIS::KC_GRAVE), "Grave"},
-    {keyboardKey(OIS::KC_BACKSLASH), "Backslash"},
-    {keyboardKey(OIS::KC_COMMA), "Comma"},
-    {keyboardKey(OIS::KC_PERIOD), "Period"},
-    {keyboardKey(OIS::KC_SLASH), "Slash"},
+    {keyboardKey(OIS::KC_MINUS), "Minus", "-"},
+    {keyboardKey(OIS::KC_EQUALS), "Equals", "="},
+    {keyboardKey(OIS::KC_LBRACKET), "Left Bracket", "["},
+    {keyboardKey(OIS::KC_RBRACKET), "Right Bracket", "]"},
+    {keyboardKey(OIS::KC_SEMICOLON), "Semicolon", ";"},
+    {keyboardKey(OIS::KC_APOSTROPHE), "Apostrophe", "'"},
+    {keyboardKey(OIS::KC_GRAVE), "Grave", "`"},
+    {keyboardKey(OIS::KC_BACKSLASH), "Backslash", "\\"},
+    {keyboardKey(OIS::KC_COMMA), "Comma", ","},
+    {keyboardKey(OIS::KC_PERIOD), "Period", "."},
+    {keyboardKey(OIS::KC_SLASH), "Slash", "/"},
+    {keyboardKey(OIS::KC_COLON), "Colon", ":"},
+    {keyboardKey(OIS::KC_AT), "At", "@"},
+    {keyboardKey(OIS::KC_UNDERLINE), "Underline", "_"},
     {keyboardKey(OIS::KC_NUMPAD0), "Keypad 0"}, {keyboardKey(OIS::KC_NUMPAD1), "Keypad 1"},
     {keyboardKey(OIS::KC_NUMPAD2), "Keypad 2"}, {keyboardKey(OIS::KC_NUMPAD3), "Keypad 3"},
     {keyboardKey(OIS::KC_NUMPAD4), "Keypad 4"}, {keyboardKey(OIS::KC_NUMPAD5), "Keypad 5"},
@@ -104,6 +109,26 @@ std::string keynames::nameOf(InputKey key)
     for (const NamedKey& named : NAMED_KEYS)
         if (named.key == key) return named.name;
     return std::string();
+}
+
+std::string keynames::printedName(InputKey key)
+{
+    for (const NamedKey& named : NAMED_KEYS)
+        if (named.key == key) return named.printed ? named.printed : named.name;
+    return std::string();
+}
+
+std::optional<InputKey> keynames::keyPrinting(char32_t sign)
+{
+    // Letters print in capitals on the keys; the keymap gives them in small letters.
+    if (sign >= U'a' && sign <= U'z') sign = sign - U'a' + U'A';
+    if (sign > 0x7f) return std::nullopt;
+    const std::string text(1, static_cast<char>(sign));
+    for (const NamedKey& named : NAMED_KEYS) {
+        if (named.key.device != InputKey::Device::KEYBOARD) continue;
+        if (text == (named.printed ? named.printed : named.name)) return named.key;
+    }
+    return std::nullopt;
 }
 
 std::optional<InputKey> keynames::keyNamed(const std::string& name)

@@ -192,6 +192,7 @@ std::string PlayerFile::today()
 void PlayerFile::load()
 {
     current = PlayerValues();
+    current.controls = defaultKeys;
     file = GuardedFile(file.path());
     struct stat status {};
     if (::lstat(file.path().c_str(), &status) != 0 && errno == ENOENT) {
@@ -213,7 +214,7 @@ void PlayerFile::load()
 }
 
 std::string PlayerFile::problemWith(const std::string& text, PlayerValues& into,
-                                    std::vector<std::string>& refusals)
+                                    std::vector<std::string>& refusals) const
 {
     ControlsLines controls;
     bool anyControls = false;
@@ -248,7 +249,7 @@ std::string PlayerFile::problemWith(const std::string& text, PlayerValues& into,
     }
     // Everything the game writes holds a value: nothing at all is a file cut short.
     if (seen.empty() && !anyControls) return "it holds no value";
-    into.controls = controls.bindings(refusals);
+    into.controls = controls.bindings(defaultKeys, refusals);
     return std::string();
 }
 
@@ -263,7 +264,7 @@ void PlayerFile::refuse(const std::string& reason)
                   " (" + kept.reason + "): it is left as it is and not written over; no record.");
 }
 
-std::string PlayerFile::textOf(const PlayerValues& values)
+std::string PlayerFile::textOf(const PlayerValues& values) const
 {
     std::string text = FILE_HEADING;
     std::string section;
@@ -276,7 +277,7 @@ std::string PlayerFile::textOf(const PlayerValues& values)
         }
         text += std::string(key.name) + " = " + value + "\n";
     }
-    const std::string controls = ControlsLines::textOf(values.controls);
+    const std::string controls = ControlsLines::textOf(values.controls, defaultKeys);
     if (!controls.empty()) text += "\n[" + std::string(ControlsLines::SECTION) + "]\n" + controls;
     return text;
 }

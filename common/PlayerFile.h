@@ -76,6 +76,10 @@ public:
     // Keeps whether the ghost is shown and saves; false as save() is.
     bool keepGhostShown(bool shown);
 
+    // The keys of a player who chose none, on this keyboard (a US keyboard's until set); the
+    // file holds only the keys that differ. Set before load().
+    void useDefaultKeys(const ActionBindings& keys) { defaultKeys = keys; }
+
     const PlayerValues& values() const { return current; }
     const std::string& path() const { return file.path(); }
     // Today's local date as the file writes it.
@@ -84,12 +88,12 @@ public:
 private:
     // Why the text cannot be used; empty if it can, and then `into` holds its values.
     // Each [Controls] line refused is one sentence in `refusals`.
-    static std::string problemWith(const std::string& text, PlayerValues& into,
-                                   std::vector<std::string>& refusals);
-    static std::string textOf(const PlayerValues& values);
+    std::string problemWith(const std::string& text, PlayerValues& into, std::vector<std::string>& refusals) const;
+    std::string textOf(const PlayerValues& values) const;
     void refuse(const std::string& reason);
 
     GuardedFile file;
     FileWriter* writer;
     PlayerValues current;
+    ActionBindings defaultKeys;
 };
