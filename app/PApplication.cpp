@@ -297,6 +297,7 @@ void PApplication::installFrameListener(OIS::Keyboard* keyboard, OIS::Mouse* mou
     frameListener->sounds.keepIn(&playerFile);
     frameListener->flames.watch(ship.get());
     frameListener->stepLine.watch(ship.get());
+    frameListener->malusTag.watch(ship.get());
     if (raceGhost) {
         frameListener->ghost.watch(ship.get());
         frameListener->ghost.setUp(sceneMgr, &playerFile, &fileWriter, courseFingerprint);

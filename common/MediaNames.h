@@ -58,6 +58,9 @@ constexpr const char* AIM_ELEMENT = "KorvaneCompass/Aim";
 constexpr const char* STATUS_PLATE_ELEMENT = "KorvaneStatus/Plate";
 constexpr const char* MODE_ELEMENT = "KorvaneStatus/Mode";
 constexpr const char* MARKERS_ELEMENT = "KorvaneStatus/Markers";
+// The malus in force, on a backing of its own (BACKING_SUFFIX) under the clock.
+constexpr const char* MALUS_TAG_ELEMENT = "KorvaneMalus/Tag";
+constexpr const char* MALUS_TAG_PLATE_ELEMENT = "KorvaneMalus/Tag/Backing";
 // The step line and the clock, each on a backing of its own (BACKING_SUFFIX).
 constexpr const char* STEP_ELEMENT = "KorvaneStep/Line";
 constexpr const char* STEP_PLATE_ELEMENT = "KorvaneStep/Line/Backing";
@@ -96,10 +99,10 @@ constexpr std::array<const char*, 6> OVERLAY_ELEMENTS = {MESSAGE_ELEMENT, COUNTD
     CLOCK_ELEMENT, BEST_TIME_ELEMENT, MISSION_TIME_ELEMENT, SOUND_CAPTION_ELEMENT};
 // The instruments' elements the game moves or writes into, and the plates the HUD's layout
 // places and sizes.
-constexpr std::array<const char*, 14> INSTRUMENT_ELEMENTS = {COMPASS_BRACKET_ELEMENT,
+constexpr std::array<const char*, 16> INSTRUMENT_ELEMENTS = {COMPASS_BRACKET_ELEMENT,
     COMPASS_PIP_ELEMENTS[0], COMPASS_PIP_ELEMENTS[1], COMPASS_PIP_ELEMENTS[2],
     COMPASS_LABEL_PLATE_ELEMENT, COMPASS_LABEL_ELEMENT, AIM_ELEMENT, STATUS_PLATE_ELEMENT, MODE_ELEMENT,
-    MARKERS_ELEMENT, STEP_ELEMENT, STEP_PLATE_ELEMENT, CLOCK_PLATE_ELEMENT, PAUSE_PANEL_ELEMENT};
+    MARKERS_ELEMENT, MALUS_TAG_ELEMENT, MALUS_TAG_PLATE_ELEMENT, STEP_ELEMENT, STEP_PLATE_ELEMENT, CLOCK_PLATE_ELEMENT, PAUSE_PANEL_ELEMENT};
 
 }  // namespace media
 

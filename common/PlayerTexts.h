@@ -11,6 +11,13 @@ constexpr const char* PIG_MESSAGE = "SEI STATO MAIALATO!";
 constexpr const char* POWER_LOSS_MESSAGE = "POWER LOSS!";
 constexpr const char* BLINDNESS_MESSAGE = "CRAZY BLINDNESS!";
 
+// The malus in force, named under the clock while its countdown runs.
+constexpr const char* TURBO_TAG = "Malus: Turbo";
+constexpr const char* DRUNK_TAG = "Malus: Drunk";
+constexpr const char* PIG_TAG = "Malus: Pig";
+constexpr const char* POWER_LOSS_TAG = "Malus: Power loss";
+constexpr const char* BLINDNESS_TAG = "Malus: Blindness";
+
 constexpr const char* PRECISION_MODE_MESSAGE = "Precision Mode";
 constexpr const char* NAVIGATOR_MODE_MESSAGE = "Navigator Mode";
 

@@ -5,6 +5,7 @@
 #include "common/Hud.h"
 #include "common/MediaNames.h"
 
+#include <OgreException.h>
 #include <OgreFont.h>
 #include <OgreOverlay.h>
 #include <OgreOverlayContainer.h>
@@ -45,9 +46,16 @@ Ogre::OverlayElement* backingOf(const char* text)
     return laidOut((std::string(text) + media::BACKING_SUFFIX).c_str());
 }
 
-const Ogre::TextAreaOverlayElement* asText(const Ogre::OverlayElement* text)
+// Media whose text is some other kind of element stop start-up naming it.
+const Ogre::TextAreaOverlayElement* asText(const Ogre::OverlayElement* element)
 {
-    return static_cast<const Ogre::TextAreaOverlayElement*>(text);
+    const auto* text = dynamic_cast<const Ogre::TextAreaOverlayElement*>(element);
+    if (!text) {
+        OGRE_EXCEPT(Ogre::Exception::ERR_INVALIDPARAMS,
+                    "Overlay element '" + element->getName() + "' is a " + element->getTypeName() + ", not a text.",
+                    "HudLayout");
+    }
+    return text;
 }
 }  // namespace
 
@@ -83,8 +91,12 @@ HudLayout::HudLayout() : windowAspect(4.0f / 3.0f)
     const float messageHeight = backingOf(media::MESSAGE_ELEMENT)->getHeight();
     const float countdownHeight = backingOf(media::COUNTDOWN_ELEMENT)->getHeight();
     Ogre::OverlayElement* bestTimePlate = backingOf(media::BEST_TIME_ELEMENT);
+    Ogre::OverlayElement* clockPlate = backingOf(media::CLOCK_ELEMENT);
     zones = {
-        {backingOf(media::CLOCK_ELEMENT), {laidOut(media::CLOCK_ELEMENT)}, HudZone::LEFT, CORNER_TOP, PLATE_PADDING, -1},
+        {clockPlate, {laidOut(media::CLOCK_ELEMENT)}, HudZone::LEFT, CORNER_TOP, PLATE_PADDING, -1},
+        // The malus in force, under the clock and above the message band.
+        {backingOf(media::MALUS_TAG_ELEMENT), {laidOut(media::MALUS_TAG_ELEMENT)}, HudZone::LEFT,
+         CORNER_TOP + clockPlate->getHeight() + BAND_GAP, PLATE_PADDING, -1},
         {laidOut(media::STATUS_PLATE_ELEMENT), {laidOut(media::MODE_ELEMENT), laidOut(media::MARKERS_ELEMENT)},
          HudZone::RIGHT, CORNER_TOP, PLATE_PADDING, -1},
         {backingOf(media::MESSAGE_ELEMENT), {laidOut(media::MESSAGE_ELEMENT)}, HudZone::CENTRE, MESSAGE_TOP,
@@ -106,7 +118,10 @@ HudLayout::HudLayout() : windowAspect(4.0f / 3.0f)
         {bestTimePlate, {laidOut(media::BEST_TIME_ELEMENT)}, HudZone::CENTRE, bestTimePlate->getTop(), BAND_PADDING,
          -1},
     };
-    for (HudZone& zone : zones) zone.plate->setTop(zone.top);
+    for (HudZone& zone : zones) {
+        zone.plate->setTop(zone.top);
+        for (const Ogre::OverlayElement* text : zone.texts) asText(text);
+    }
 }
 
 void HudLayout::arrange(unsigned width, unsigned height)

@@ -1,6 +1,7 @@
 // The one place that lays the HUD out. Every text and plate has its zone for the window's size:
-// the clock and the mode plate in the top corners, the message and its countdown high in the
-// middle (in the finale the mission's time under them), the step line low in the middle, the
+// the clock and the mode plate in the top corners (the malus in force under the clock), the
+// message and its countdown high in the middle (in the finale the mission's time under them), the
+// step line low in the middle, the
 // pause panel in the centre, the sound's word at the top, the best time on the title's panel,
 // and the compass's marks and label wherever its target calls for, in a spot no visible zone
 // holds. No two visible texts or plates overlap and all stay inside the window, at any shape.

@@ -248,6 +248,7 @@ void PFrameListener::runPlay(float dt)
     // 10. The instruments and the flames read everything above once it has moved, the plates
     // sized to what the texts say now.
     stepLine.update(dt, rulesRan);
+    malusTag.update(rulesRan);
     layout.fit();
     compass.update();
     flames.update(dt);

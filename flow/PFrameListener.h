@@ -6,6 +6,7 @@
 #include "flow/EngineFlames.h"
 #include "flow/GamePause.h"
 #include "flow/HudLayout.h"
+#include "flow/MalusTag.h"
 #include "flow/MissionRecords.h"
 #include "flow/SpaceCompass.h"
 #include "flow/StillScreenPace.h"
@@ -112,6 +113,7 @@ public:
     SpaceCompass compass;
     EngineFlames flames;
     StepLine stepLine;
+    MalusTag malusTag;
     GamePause pause;
     MissionRecords records;
     // The best run's ghost beside the ship, and this run recorded to become the next one.

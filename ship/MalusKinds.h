@@ -21,6 +21,8 @@ struct MalusKind {
     // The line the game prints on standard output when a box of this kind is picked up.
     const char* pickupWord;
     const char* message;
+    // Its name on the HUD while its countdown runs.
+    const char* tag;
     bool Navicella::*inForce;
     void (Navicella::*activate)();
     const MalusValues* values;
@@ -29,15 +31,15 @@ struct MalusKind {
 // The course places its boxes kind by kind in this order, and the order fixes the order of
 // the random draws: it is part of every seeded course.
 inline constexpr MalusKind MALUS_KINDS[] = {
-    {KIND_TURBO, "turbo", "Turbo", text::TURBO_MESSAGE, &Navicella::turboOn,
+    {KIND_TURBO, "turbo", "Turbo", text::TURBO_MESSAGE, text::TURBO_TAG, &Navicella::turboOn,
      &Navicella::activateTurbo, &TURBO_VALUES},
-    {KIND_SLOWMOTION, "slowmotion", "Slow", text::POWER_LOSS_MESSAGE, &Navicella::powerLossOn,
+    {KIND_SLOWMOTION, "slowmotion", "Slow", text::POWER_LOSS_MESSAGE, text::POWER_LOSS_TAG, &Navicella::powerLossOn,
      &Navicella::activatePowerLoss, &POWER_LOSS_VALUES},
-    {KIND_PIG, "pig", "Pig", text::PIG_MESSAGE, &Navicella::pigOn, &Navicella::activatePig,
+    {KIND_PIG, "pig", "Pig", text::PIG_MESSAGE, text::PIG_TAG, &Navicella::pigOn, &Navicella::activatePig,
      &PIG_VALUES},
-    {KIND_INVERTED, "inverted", "Inverted", text::DRUNK_MESSAGE, &Navicella::drunkOn,
+    {KIND_INVERTED, "inverted", "Inverted", text::DRUNK_MESSAGE, text::DRUNK_TAG, &Navicella::drunkOn,
      &Navicella::activateDrunk, &DRUNK_VALUES},
-    {KIND_INVISIBLE, "invisible", "Invisible", text::BLINDNESS_MESSAGE, &Navicella::blindOn,
+    {KIND_INVISIBLE, "invisible", "Invisible", text::BLINDNESS_MESSAGE, text::BLINDNESS_TAG, &Navicella::blindOn,
      &Navicella::activateBlindness, &BLINDNESS_VALUES},
 };
 

@@ -6,11 +6,14 @@
 
 #include "common/Hud.h"
 #include "common/MediaNames.h"
+#include "common/PlayerTexts.h"
+#include "ship/MalusKinds.h"
 #include "ship/Navicella.h"
 #include "ship/ShipTuning.h"
 
 #include <OgreCamera.h>
 #include <OgreEntity.h>
+#include <OgreException.h>
 #include <OgreOverlayContainer.h>
 #include <OgreOverlayElement.h>
 #include <OgreOverlayManager.h>
@@ -161,6 +164,71 @@ TEST(HudTest, TheBandsComeAndGoWithTheTurboMessageAndItsCountdown)
     for (const char* text : BACKED_TEXTS) {
         EXPECT_EQ(captionOf(text), "") << text;
         EXPECT_FALSE(backingOf(text)->isVisible()) << text;
+    }
+}
+
+// A mode switch under a malus takes the message line; the malus stays named under the clock
+// for as long as its countdown runs, and its name goes with it, or when the mission is reported.
+TEST(HudTest, EachMalusStaysNamedWhileItsCountdownRunsThroughAModeSwitch)
+{
+    for (const ship::MalusKind& kind : ship::MALUS_KINDS) {
+        SCOPED_TRACE(kind.tag);
+        World world;
+        PFrameListener& listener = world.startListener();
+        enterPlay(world, listener);
+        Navicella& ship = *world.ship();
+        EXPECT_EQ(captionOf(media::MALUS_TAG_ELEMENT), "");
+        (ship.*kind.activate)();
+        run(world, 1);
+        EXPECT_EQ(captionOf(media::MALUS_TAG_ELEMENT), kind.tag);
+        EXPECT_TRUE(backingOf(media::MALUS_TAG_ELEMENT)->isVisible());
+        world.keyboard.hold(OIS::KC_SPACE);
+        run(world, 1);
+        world.keyboard.release(OIS::KC_SPACE);
+        run(world, int((ship::MODE_MESSAGE_SECONDS + 0.5f) / FRAME_SECONDS));
+        EXPECT_EQ(captionOf(media::MESSAGE_ELEMENT), "") << "the mode's message is still up";
+        EXPECT_NE(captionOf(media::COUNTDOWN_ELEMENT), "") << "the countdown ended early";
+        EXPECT_EQ(captionOf(media::MALUS_TAG_ELEMENT), kind.tag);
+        // Once the countdown has run out, nothing is named.
+        run(world, int(ship::MALUS_MESSAGE_SECONDS / FRAME_SECONDS));
+        EXPECT_FALSE(ship.malusActive);
+        EXPECT_EQ(captionOf(media::MALUS_TAG_ELEMENT), "");
+        EXPECT_FALSE(backingOf(media::MALUS_TAG_ELEMENT)->isVisible());
+    }
+}
+
+TEST(HudTest, TheMalusNameGoesWhenTheMissionIsReported)
+{
+    World world;
+    PFrameListener& listener = world.startListener();
+    enterPlay(world, listener);
+    world.ship()->activateTurbo();
+    run(world, 1);
+    ASSERT_EQ(captionOf(media::MALUS_TAG_ELEMENT), text::TURBO_TAG);
+    world.endLastDelivery();
+    // From the very frame that reports it.
+    run(world, 1);
+    ASSERT_TRUE(listener.missionAccomplished);
+    EXPECT_EQ(captionOf(media::MALUS_TAG_ELEMENT), "") << "named over the credits";
+    run(world, 1);
+    EXPECT_EQ(captionOf(media::MALUS_TAG_ELEMENT), "") << "named over the credits";
+}
+
+// Media whose text is another kind of element (a plate in the mode's place) stop start-up
+// naming it, before anything measures it as a text.
+TEST(HudTest, ALaidOutTextThatIsNoTextStopsStartUpNamingIt)
+{
+    World world;
+    Ogre::OverlayManager& overlays = Ogre::OverlayManager::getSingleton();
+    auto* plate = static_cast<Ogre::OverlayContainer*>(element(media::STATUS_PLATE_ELEMENT));
+    plate->removeChild(media::MODE_ELEMENT);
+    overlays.destroyOverlayElement(media::MODE_ELEMENT);
+    plate->addChild(overlays.createOverlayElement("Panel", media::MODE_ELEMENT));
+    try {
+        world.startListener();
+        ADD_FAILURE() << "started with a plate for a text";
+    } catch (const Ogre::Exception& e) {
+        EXPECT_NE(e.getDescription().find(media::MODE_ELEMENT), std::string::npos) << e.getDescription();
     }
 }
 

@@ -5,8 +5,8 @@
 // without a best time, and the controls screen) at every window shape from 640x480 to 1920x1200
 // in 4:3, 5:4, 16:10, 16:9 and 21:9. No two visible texts, plates or marks overlap (a text
 // stands inside its own plate, and the aim mark may sit inside the bracket it is lined up with),
-// everything lies inside the window, the pips inside the safe margin, and the compass label by
-// its own bracket or pips.
+// everything lies inside the window, the pips inside the safe margin, the corner plates one margin
+// from their edges, and the compass label by its own bracket or pips.
 // What is on screen is measured here from the elements themselves, as the engine draws them.
 #include "tests/visual/VisualGame.h"
 
@@ -167,6 +167,24 @@ void checkLayout(float windowShape)
                 continue;
             EXPECT_FALSE(a.box.overlaps(b.box)) << a.element->getName() << " " << a.box << " overlaps "
                                                 << b.element->getName() << " " << b.box;
+        }
+    }
+    // The corner plates keep one margin from their edges: the mode plate as far in from the right
+    // as the clock from the left, the malus's name under the clock as far in as the clock.
+    const Drawn* clock = nullptr;
+    for (const Drawn& d : drawn)
+        if (named(d, media::CLOCK_PLATE_ELEMENT)) clock = &d;
+    for (const Drawn& d : drawn) {
+        if (!clock) break;
+        EXPECT_GT(clock->box.left, 0.0f) << "the clock's plate touches the left edge";
+        if (named(d, media::STATUS_PLATE_ELEMENT)) {
+            EXPECT_NEAR(1 - d.box.right, clock->box.left, 1e-4f)
+                << d.element->getName() << " " << d.box << " is not as far from the right edge as the clock's plate "
+                << clock->box << " is from the left";
+        }
+        if (named(d, media::MALUS_TAG_PLATE_ELEMENT)) {
+            EXPECT_NEAR(d.box.left, clock->box.left, 1e-4f) << d.element->getName() << " " << d.box
+                                                            << " is not lined up under the clock's plate " << clock->box;
         }
     }
     if (label) {

@@ -1,9 +1,10 @@
 // What a player sees, state by state, against the reference pictures kept with the tests:
 // the two screens (the title once more with a best time to beat), play at rest and cruising,
-// the five maluses (the pig once more in a wide window), a crate's absorption, a delivery, a
-// world wrap, the mission banner, the finale with its line of the mission's time (a new best,
-// and a time beside the best), the step line once a crate is aboard, the flames at rest and at
-// full thrust, the compass on a box above, and the sky straight at each pole; the order the sky
+// the five maluses (the pig once more in a wide window, the drunk once more after a mode switch
+// has taken the message line), a crate's absorption, a delivery, a world wrap, the mission
+// banner, the finale with its line of the mission's time (a new best, and a time beside the
+// best), the step line once a crate is aboard, the flames at rest and at full thrust, the
+// compass on a box above, and the sky straight at each pole; the order the sky
 // is drawn in among the rest, and that it leaves no pixel to the colour the game no longer
 // clears; and the records' lines read back as text.
 // Every state is set up directly on the game's own objects, then drawn for a fixed number of
@@ -236,6 +237,21 @@ std::function<void(VisualGame&)> underMalus(void (Navicella::*activate)())
     };
 }
 
+// Past a mode switch's two seconds under the malus: the message line is empty again and the tag
+// still names the malus over its countdown.
+constexpr int PAST_MODE_MESSAGE_FRAMES = 150;
+
+std::function<void(VisualGame&)> modeSwitchedUnderMalus(void (Navicella::*activate)())
+{
+    return [activate](VisualGame& game) {
+        underMalus(activate)(game);
+        game.press(OIS::KC_SPACE);
+        EXPECT_EQ(game.ship().pilotMode, ship::PRECISION_MODE) << "Space did not switch the mode";
+        game.frames(PAST_MODE_MESSAGE_FRAMES);
+        EXPECT_TRUE(game.ship().malusActive) << "the malus ran out before the picture";
+    };
+}
+
 // ---- the states ------------------------------------------------------------------------------
 
 struct VisualState {
@@ -272,6 +288,7 @@ const VisualState STATES[] = {
     {"malus_pig_wide", underMalus(&Navicella::activatePig), WIDE_WINDOW},
     {"malus_power_loss", underMalus(&Navicella::activatePowerLoss)},
     {"malus_blindness", underMalus(&Navicella::activateBlindness)},
+    {"malus_named_after_mode_switch", modeSwitchedUnderMalus(&Navicella::activateDrunk)},
     {"absorption",
      [](VisualGame& game) {
          precisionAt(game, STARGATE_VIEW);
