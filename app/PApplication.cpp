@@ -76,20 +76,21 @@ void PApplication::ListenerRelease<Listener>::operator()(Listener* listener) con
     delete listener;
 }
 
-bool PApplication::run()
+bool PApplication::run(const std::vector<std::string>& startLines)
 {
     // Every draw of the engine's, the course's first, from the game's own sequence, whatever
     // the libraries brought up before it draw from the C library's.
     const GameRandom random;
-    if (!startUp(OgreBites::getNativeConfigDialog())) return false;
+    if (!startUp(OgreBites::getNativeConfigDialog(), startLines)) return false;
     installFrameListener();
     root->startRendering();
     return true;
 }
 
-bool PApplication::startUp(Ogre::ConfigDialog* dialog)
+bool PApplication::startUp(Ogre::ConfigDialog* dialog, const std::vector<std::string>& startLines)
 {
     createRoot();
+    for (const std::string& line : startLines) Ogre::LogManager::getSingleton().logMessage(line);
     addResourceLocations();
     if (!openWindow(dialog)) return false;
     loadMedia();

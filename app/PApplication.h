@@ -42,8 +42,9 @@ public:
     PApplication(const PApplication&) = delete;
     PApplication& operator=(const PApplication&) = delete;
 
-    // True once the render loop has run and ended; false when the configuration dialog was cancelled.
-    bool run();
+    // True once the render loop has run and ended; false when the configuration dialog was
+    // cancelled. The lines go to Ogre.log as soon as it exists (what start-up settled before).
+    bool run(const std::vector<std::string>& startLines = {});
     // The preparation helper's whole run (see app/RendererPreparation.h): the game brought up
     // with these settings ("name=value") in a window that is never shown, its screens and
     // play drawn there a few frames each, then shut down so the renderer's cache is written.
@@ -55,7 +56,7 @@ private:
     // Everything run() does before the frame listener: the engine, the window and the world,
     // the fonts loaded. Without a dialog the saved settings are taken as they stand, which is
     // how the bench brings the game up. False when the dialog was cancelled.
-    bool startUp(Ogre::ConfigDialog* dialog);
+    bool startUp(Ogre::ConfigDialog* dialog, const std::vector<std::string>& startLines = {});
     // The engine's log goes to Ogre.log, or nowhere (the preparation helper writes no file).
     void createRoot(bool logToFile = true);
     void addResourceLocations();

@@ -2,6 +2,7 @@
 // error. Exit status 0 for a normal end or a cancelled dialog, 1 for a fatal error. Started
 // with PREPARE_RENDERER_ARGUMENT it is the game's own preparation helper instead.
 #include "app/ErrorReport.h"
+#include "app/LibraryEnvironment.h"
 #include "app/PApplication.h"
 #include "app/RendererPreparation.h"
 
@@ -14,6 +15,8 @@
 
 int main(int argc, char** argv)
 {
+    // Before anything that may start a thread.
+    const LibraryEnvironment environment;
     if (argc > 1 && std::string(argv[1]) == PREPARE_RENDERER_ARGUMENT)
         return runRendererPreparation(std::vector<std::string>(argv + 2, argv + argc));
     std::optional<std::string> fatalError;
@@ -22,7 +25,7 @@ int main(int argc, char** argv)
         // Texts are read now: a description may point into a plug-in that shutting the
         // engine down unloads.
         try {
-            app.run();
+            app.run(environment.logLines());
         } catch (const Ogre::Exception& error) {
             fatalError = error.getFullDescription();
         } catch (const std::exception& error) {

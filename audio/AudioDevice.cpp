@@ -1,6 +1,6 @@
-// Opening the device quietly: OpenAL Soft's log level and ALSA's error handler are set before
-// the first OpenAL call, since both libraries write to standard error by default, which
-// belongs to the game's one error line.
+// Opening the device quietly: ALSA's error handler is set before the first OpenAL call, since
+// ALSA writes to standard error by default, which belongs to the game's one error line
+// (OpenAL Soft's own log is switched off with the program's start, app/LibraryEnvironment.h).
 #include "audio/AudioDevice.h"
 
 #include "audio/SoundStage.h"
@@ -12,13 +12,9 @@
 
 #include <dlfcn.h>
 
-#include <cstdlib>
 
 namespace {
 
-// OpenAL Soft's own switch for its console log; a player who set it keeps it.
-constexpr const char* OPENAL_LOG_LEVEL_VARIABLE = "ALSOFT_LOGLEVEL";
-constexpr const char* OPENAL_LOG_LEVEL_NONE = "0";
 // OpenAL Soft loads ALSA by this name when it tries it; the handler is process-wide.
 constexpr const char* ALSA_LIBRARY = "libasound.so.2";
 constexpr const char* ALSA_SET_ERROR_HANDLER = "snd_lib_error_set_handler";
@@ -32,7 +28,6 @@ void silenceSoundLibraries()
     static bool done = false;
     if (done) return;
     done = true;
-    setenv(OPENAL_LOG_LEVEL_VARIABLE, OPENAL_LOG_LEVEL_NONE, 0);
     // Kept loaded for the life of the program: OpenAL Soft may call into ALSA at any time.
     if (void* alsa = dlopen(ALSA_LIBRARY, RTLD_NOW | RTLD_LOCAL)) {
         if (auto set = reinterpret_cast<int (*)(AlsaErrorHandler)>(dlsym(alsa, ALSA_SET_ERROR_HANDLER)))

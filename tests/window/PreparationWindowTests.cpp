@@ -30,8 +30,8 @@ constexpr const char* CACHE_OFF_VARIABLE = "MESA_SHADER_CACHE_DISABLE";
 // The helper draws in three fresh starts of the engine; an empty cache under a busy sanitized
 // run takes the longest.
 constexpr milliseconds HELPER_DEADLINE(180000);
-// What the renderer itself prints when it cannot make its cache folder.
-constexpr const char* RENDERER_CACHE_COMPLAINT = "for shader cache (Permission denied)---disabling.";
+// What the game's log says when the renderer's cache folder cannot be used.
+constexpr const char* CACHE_OFF_LINE = "Renderer: the shader cache is off, its folder '";
 constexpr const char* PLAYER_FILE = "player.cfg";
 constexpr const char* DAMAGED_PLAYER_FILE = "this is no player's file\n";
 // The one line the engine writes when it starts: the helper writes no log of its own.
@@ -281,27 +281,10 @@ TEST_P(PreparedStart, PlaysNormally)
     ASSERT_NE(session.waitForGameWindow(), 0u) << session.ogreLogTail();
     ASSERT_TRUE(session.enterPlayFromTitle()) << session.ogreLogTail();
     session.holdEscapeUntilExit();
-    if (!c.unwritableFolder) {
-        ASSERT_NO_FATAL_FAILURE(expectQuietNormalEnd(session));
-        expectNoSanitizerReport(folder);
-        return;
-    }
-    // The renderer says, in the game's own process, that it cannot make its cache there: once
-    // for each cache it keeps, however many that renderer has. The helper says nothing, so each
-    // such line comes once (a second process would repeat it) and nothing else is said.
-    const auto status = session.waitExit(EXIT_TIMEOUT);
-    ASSERT_TRUE(status.has_value()) << session.ogreLogTail();
-    EXPECT_EQ(*status, 0);
-    EXPECT_EQ(session.standardOutput(), "");
-    const std::string errors = session.standardError();
-    std::set<std::string> complaints;
-    std::istringstream lines(errors);
-    for (std::string line; std::getline(lines, line);) {
-        EXPECT_NE(line.find(RENDERER_CACHE_COMPLAINT), std::string::npos) << "not the renderer's: " << line;
-        EXPECT_TRUE(complaints.insert(line).second) << "said twice: " << line;
-    }
-    EXPECT_FALSE(complaints.empty()) << "the renderer never found its cache folder unwritable";
-    EXPECT_TRUE(processesWorkingIn(session.gameFolder()).empty());
+    ASSERT_NO_FATAL_FAILURE(expectQuietNormalEnd(session));
+    // A cache folder the game cannot write: the renderer is told before it starts, so it says
+    // nothing, and Ogre.log says once that the cache is off.
+    EXPECT_EQ(occurrences(session.ogreLog(), CACHE_OFF_LINE), c.unwritableFolder ? 1u : 0u) << session.ogreLogTail();
     expectNoSanitizerReport(folder);
 }
 

@@ -3,6 +3,7 @@
 // folder and holds it to the same contract as the rest of the matrix: a normal start and Esc
 // end with status 0 and print nothing.
 #include "tests/window/GameSession.h"
+#include "tests/window/SmallFileSystem.h"
 #include "common/SceneNames.h"
 #include "ship/MalusKinds.h"
 
@@ -11,8 +12,13 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <map>
+#include <optional>
 #include <sstream>
 #include <string>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 using namespace window;
@@ -66,7 +72,7 @@ std::vector<std::string> courseOfOneStart(const RunFolder& folder, const std::st
 {
     GameSession session(folder);
     EXPECT_TRUE(session.serverReady());
-    session.setEnvironment("LD_PRELOAD", KORVANE_COURSE_WITNESS);
+    session.setEnvironment("LD_PRELOAD", KORVANE_START_WITNESS);
     session.setEnvironment("COURSE_WITNESS_FILE", witnessFile);
     session.setEnvironment("COURSE_WITNESS_UNITS", std::to_string(COURSE_UNITS));
     session.setEnvironment("COURSE_WITNESS_DRAWS_BEFORE", std::to_string(drawsBefore));
@@ -107,5 +113,221 @@ INSTANTIATE_TEST_SUITE_P(Course, SameCourse,
                                            CourseStart{"numbers_drawn_before_start_up", CourseStart::Home::Harness,
                                                        LIBRARY_DRAWS}),
                          [](const ::testing::TestParamInfo<CourseStart>& info) { return info.param.name; });
+
+// A normal start in surroundings the libraries cannot use: no home, a home that is a file or
+// that the player may not write, a cache folder that is a file, immutable, unwritable or on a
+// full disk. Each library would say so on standard error (the shader cache on a full disk
+// would end the game with SIGBUS): the game prints nothing, ends with 0, says in Ogre.log what
+// it did instead, and leaves the player's files as they were. A player's own cache folder that
+// works stays in use.
+using Variables = std::map<std::string, std::string>;
+
+// Every variable that names a folder those libraries use: a row sets what it needs.
+const std::vector<std::string> LIBRARY_FOLDER_VARIABLES = {
+    "HOME", "XDG_CACHE_HOME", "XDG_CONFIG_HOME", "XDG_RUNTIME_DIR", "PULSE_RUNTIME_PATH",
+    "MESA_SHADER_CACHE_DIR", "MESA_GLSL_CACHE_DIR", "MESA_SHADER_CACHE_DISABLE", "MESA_GLSL_CACHE_DISABLE"};
+constexpr const char* CACHE_OFF_LINE = "Renderer: the shader cache is off, its folder '";
+constexpr const char* CACHE_MOVED_LINE = "Renderer: the shader cache is in '";
+constexpr const char* SOUND_FOLDER_LINE = "Sound: the sound server's folder '";
+
+struct QuietCase {
+    std::string name;
+    // Makes what the row needs in the scratch folder and names the variables the game gets;
+    // nothing when this machine cannot make it.
+    std::function<std::optional<Variables>(const std::string& scratch)> prepare;
+    // The start-of-line texts Ogre.log must hold, once each; no other such line may appear.
+    std::vector<std::string> logged;
+    bool unprivileged = false;
+    // A small tmpfs mounted at <scratch>/cache and filled once the row is prepared.
+    bool fullCacheDisk = false;
+    // A folder under the scratch folder the renderer's cache must have filled.
+    std::string cacheKept = "";
+};
+
+std::ostream& operator<<(std::ostream& out, const QuietCase& c)
+{
+    return out << c.name;
+}
+
+std::size_t occurrences(const std::string& text, const std::string& what)
+{
+    std::size_t count = 0;
+    for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++count;
+    return count;
+}
+
+std::size_t filesIn(const std::string& folder)
+{
+    std::size_t count = 0;
+    std::error_code ignored;
+    for (auto entry = std::filesystem::recursive_directory_iterator(folder, ignored);
+         entry != std::filesystem::recursive_directory_iterator(); entry.increment(ignored))
+        if (entry->is_regular_file()) ++count;
+    return count;
+}
+
+void writeText(const std::string& path, const std::string& text)
+{
+    std::ofstream(path, std::ios::binary) << text;
+}
+
+std::string folderAt(const std::string& path, mode_t mode = 0755)
+{
+    std::filesystem::create_directories(path);
+    chmod(path.c_str(), mode);
+    return path;
+}
+
+class QuietStart : public ::testing::TestWithParam<QuietCase> {};
+
+TEST_P(QuietStart, PrintsNothingAndSaysInTheLogWhatItDid)
+{
+    const QuietCase& c = GetParam();
+    if ((c.unprivileged || c.fullCacheDisk) && geteuid() != 0)
+        GTEST_SKIP() << "needs root to run the game as another user or to mount a file system";
+    RunFolder folder(currentTestName(), c.unprivileged ? RunFolder::Reach::AnyUser : RunFolder::Reach::Harness);
+    const std::string scratch = folderAt(folder.outputDir() + "/scratch");
+    // An immutable folder would outlive the run folder.
+    struct Mutable {
+        std::string path;
+        ~Mutable() { runTool({"chattr", "-R", "-i", path}, {}); }
+    } mutableAgain{scratch};
+    std::optional<SmallFileSystem> disk;
+    if (c.fullCacheDisk) {
+        disk.emplace(scratch + "/cache");
+        if (!disk->mounted) GTEST_SKIP() << "no tmpfs can be mounted here: " << disk->failure;
+    }
+    const std::optional<Variables> prepared = c.prepare(scratch);
+    if (!prepared) GTEST_SKIP() << "this machine cannot make the row's surroundings";
+    const Variables& variables = *prepared;
+    if (disk) {
+        ASSERT_NO_FATAL_FAILURE(disk->fill());
+    }
+    const std::string settings = folder.read("ogre.cfg");
+    std::vector<std::string> unset;
+    for (const std::string& variable : LIBRARY_FOLDER_VARIABLES)
+        if (!variables.count(variable)) unset.push_back(variable);
+
+    GameSession session(folder);
+    ASSERT_TRUE(session.serverReady());
+    if (c.unprivileged) session.launchUnprivileged();
+    session.launchCommand({folder.file("korvane")}, variables, unset, folder.path());
+    ASSERT_TRUE(session.acceptDialog()) << "stderr: " << session.standardError() << "\n" << session.ogreLogTail();
+    ASSERT_NE(session.waitForGameWindow(), 0u) << "status " << ::testing::PrintToString(session.waitExit(milliseconds(0)))
+                                               << "\nstderr: " << session.standardError() << "\n"
+                                               << session.ogreLogTail();
+    session.holdEscapeUntilExit();
+    ASSERT_NO_FATAL_FAILURE(expectQuietNormalEnd(session));
+    const std::string log = session.ogreLog();
+    for (const char* line : {CACHE_OFF_LINE, CACHE_MOVED_LINE, SOUND_FOLDER_LINE}) {
+        const bool expected = std::find(c.logged.begin(), c.logged.end(), line) != c.logged.end();
+        EXPECT_EQ(occurrences(log, line), expected ? 1u : 0u) << line << "\n" << session.ogreLogTail(60);
+    }
+    EXPECT_EQ(folder.read("ogre.cfg"), settings) << "the player's settings changed";
+    if (!c.cacheKept.empty()) {
+        EXPECT_GT(filesIn(scratch + "/" + c.cacheKept), 0u) << "the player's cache folder was not used";
+    }
+}
+
+std::vector<QuietCase> quietCases()
+{
+    return {
+        // The account's home does not exist and nothing names another.
+        {"no_home", [](const std::string&) -> std::optional<Variables> { return Variables{}; }, {CACHE_OFF_LINE, SOUND_FOLDER_LINE}, true},
+        // A home the player may read but not write, without a .config.
+        {"home_without_config_it_may_not_make",
+         [](const std::string& scratch) -> std::optional<Variables> { return Variables{{"HOME", folderAt(scratch + "/home")}}; },
+         {CACHE_OFF_LINE, SOUND_FOLDER_LINE}, true},
+        {"home_a_file",
+         [](const std::string& scratch) -> std::optional<Variables> {
+             writeText(scratch + "/home", "not a folder\n");
+             return Variables{{"HOME", scratch + "/home"}, {"XDG_CACHE_HOME", folderAt(scratch + "/cache")}};
+         },
+         {SOUND_FOLDER_LINE}},
+        // An unprivileged player whose account's home is missing but whose HOME works: the
+        // cache goes where the cache home lies by default.
+        {"unprivileged_player_with_a_home",
+         [](const std::string& scratch) -> std::optional<Variables> { return Variables{{"HOME", folderAt(scratch + "/home", 0777)}}; },
+         {CACHE_MOVED_LINE}, true},
+        {"cache_home_a_file",
+         [](const std::string& scratch) -> std::optional<Variables> {
+             writeText(scratch + "/cache", "not a folder\n");
+             return Variables{{"HOME", folderAt(scratch + "/home")}, {"XDG_CACHE_HOME", scratch + "/cache"}};
+         },
+         {CACHE_OFF_LINE}},
+        {"cache_folder_setting_a_file",
+         [](const std::string& scratch) -> std::optional<Variables> {
+             writeText(scratch + "/cache", "not a folder\n");
+             return Variables{{"HOME", folderAt(scratch + "/home")}, {"MESA_SHADER_CACHE_DIR", scratch + "/cache"}};
+         },
+         {CACHE_OFF_LINE}},
+        {"cache_folder_immutable",
+         [](const std::string& scratch) -> std::optional<Variables> {
+             const std::string cache = folderAt(scratch + "/cache");
+             if (runTool({"chattr", "+i", cache}, {}) != 0) return std::nullopt;
+             return Variables{{"HOME", folderAt(scratch + "/home")}, {"MESA_SHADER_CACHE_DIR", cache}};
+         },
+         {CACHE_OFF_LINE}},
+        {"cache_folder_unwritable",
+         [](const std::string& scratch) -> std::optional<Variables> {
+             return Variables{{"HOME", folderAt(scratch + "/home", 0777)},
+                              {"XDG_CACHE_HOME", folderAt(scratch + "/cache", 0555)}};
+         },
+         {CACHE_OFF_LINE}, true},
+        {"cache_on_a_full_disk",
+         [](const std::string& scratch) -> std::optional<Variables> {
+             return Variables{{"HOME", folderAt(scratch + "/home")}, {"XDG_CACHE_HOME", scratch + "/cache"}};
+         },
+         {CACHE_OFF_LINE}, false, true},
+        // What works stays the player's choice.
+        {"players_own_cache_folder",
+         [](const std::string& scratch) -> std::optional<Variables> {
+             return Variables{{"HOME", folderAt(scratch + "/home")},
+                              {"MESA_SHADER_CACHE_DIR", folderAt(scratch + "/own-cache")}};
+         },
+         {}, false, false, "own-cache"},
+    };
+}
+
+INSTANTIATE_TEST_SUITE_P(Libraries, QuietStart, ::testing::ValuesIn(quietCases()),
+                         [](const ::testing::TestParamInfo<QuietCase>& info) { return info.param.name; });
+
+// The environment is not safe to change beside threads that read it, and the renderer and the
+// sound start threads of their own: every change the game makes (the sound library's log, the
+// renderer's cache switched off, the sound server's folder) comes while it has one thread.
+TEST(StartEnvironment, EveryChangeComesBeforeAnyThread)
+{
+    RunFolder folder(currentTestName());
+    const std::string scratch = folderAt(folder.outputDir() + "/scratch");
+    writeText(scratch + "/file", "not a folder\n");
+    const std::string witness = folder.outputDir() + "/setenv.txt";
+    Variables variables = {{"LD_PRELOAD", KORVANE_START_WITNESS},
+                           {"SETENV_WITNESS_FILE", witness},
+                           {"HOME", scratch + "/file"},
+                           {"XDG_CACHE_HOME", scratch + "/file"}};
+    std::vector<std::string> unset;
+    for (const std::string& variable : LIBRARY_FOLDER_VARIABLES)
+        if (!variables.count(variable)) unset.push_back(variable);
+    unset.push_back("ALSOFT_LOGLEVEL");
+    GameSession session(folder);
+    ASSERT_TRUE(session.serverReady());
+    session.launchCommand({folder.file("korvane")}, variables, unset, folder.path());
+    ASSERT_TRUE(session.acceptDialog()) << session.ogreLogTail();
+    ASSERT_NE(session.waitForGameWindow(), 0u) << session.ogreLogTail();
+    session.holdEscapeUntilExit();
+    ASSERT_NO_FATAL_FAILURE(expectQuietNormalEnd(session));
+
+    std::map<std::string, int> mostThreads;
+    for (const std::string& line : linesOf(witness)) {
+        std::istringstream fields(line);
+        std::string name;
+        int threads = 0;
+        fields >> name >> threads;
+        mostThreads[name] = std::max(mostThreads[name], threads);
+    }
+    for (const char* name : {"ALSOFT_LOGLEVEL", "MESA_SHADER_CACHE_DISABLE", "PULSE_RUNTIME_PATH"})
+        EXPECT_TRUE(mostThreads.count(name)) << name << " was never set";
+    for (const auto& [name, threads] : mostThreads) EXPECT_EQ(threads, 1) << name << " was set beside other threads";
+}
 
 }  // namespace
