@@ -25,18 +25,17 @@ if [ "${KORVANE_SKIP_SANITIZERS:-0}" != 1 ]; then
   # nowhere, so those tests keep every report, the game's and the helper's, in a file of their
   # output, and any such file fails its test. The engine's own leaks on two of its error paths
   # are named in the suppressions, and so is what Mesa's GLX client keeps of the render system's
-  # first look at the screen's configs. Here the stacks are walked by the libraries' unwind
-  # tables, not by frame pointers: the GL client keeps none, and a stack that ends inside it
-  # could be suppressed only by the client's whole name. Two more findings are the engine's and
-  # the driver's, and this compiler's AddressSanitizer cannot suppress either by frame. The engine's image code
+  # first look at the screen's configs (by the client's library name: the stacks stay walked by
+  # frame pointers, which keep the game's frames fast enough for its windows' deadlines). Two
+  # more findings are the engine's and the driver's, and this compiler's AddressSanitizer cannot
+  # suppress either by frame. The engine's image code
   # frees the dialog logo's pixels, which Codec_STBI allocated with malloc, with delete[]:
   # mismatched deallocations go unchecked in this run only. Mesa's software driver is unloaded
   # before the leak check, which leaves the blocks its globals still hold as leaks without
   # frames to name: preloaded, it stays mapped and its blocks stay reachable.
   mesa_driver=$(dpkg -L libgl1-mesa-dri | grep '/swrast_dri\.so$' | head -n 1)
   (cd build-asan &&
-    ASAN_OPTIONS="$ASAN_OPTIONS:alloc_dealloc_mismatch=0:verify_asan_link_order=0:fast_unwind_on_malloc=0" \
-      LD_PRELOAD="$mesa_driver" \
+    ASAN_OPTIONS="$ASAN_OPTIONS:alloc_dealloc_mismatch=0:verify_asan_link_order=0" LD_PRELOAD="$mesa_driver" \
       ctest --output-on-failure --timeout 900 -j "$(nproc)" -L window \
         -R '^(JourneyWindow|FoundationWindow|DesktopWindow|Session/ClosedFromOutside|Window/ResizedFromOutside|Launcher/LauncherFault|OgreCfg/SettingsFault|Configuration/FatalFault|MediaDamaged/FatalFault|MediaRemoved/FatalFault|PreparationWindow|Cache/PreparedStart)[./]') \
     || status=$?
