@@ -8,6 +8,7 @@
 
 #include <OgreLogManager.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <ctime>
@@ -104,6 +105,12 @@ const PlayerKey PLAYER_KEYS[] = {
          return text == "Yes" || text == "No";
      },
      [](const PlayerValues& values) { return std::string(values.muted ? "Yes" : "No"); }},
+    {"Sound", "MusicVolume",
+     [](const std::string& text, PlayerValues& values) { return readWhole(text, FULL_VOLUME, values.musicVolume); },
+     [](const PlayerValues& values) { return std::to_string(values.musicVolume); }},
+    {"Sound", "EffectsVolume",
+     [](const std::string& text, PlayerValues& values) { return readWhole(text, FULL_VOLUME, values.effectsVolume); },
+     [](const PlayerValues& values) { return std::to_string(values.effectsVolume); }},
     {"Ghost", "Shown",
      [](const std::string& text, PlayerValues& values) {
          values.ghostShown = text == "Yes";
@@ -322,6 +329,13 @@ MissionOutcome PlayerFile::recordMission(unsigned seconds, const std::string& da
 bool PlayerFile::keepMuted(bool muted)
 {
     current.muted = muted;
+    return save();
+}
+
+bool PlayerFile::keepVolumes(unsigned music, unsigned effects)
+{
+    current.musicVolume = std::min(music, FULL_VOLUME);
+    current.effectsVolume = std::min(effects, FULL_VOLUME);
     return save();
 }
 

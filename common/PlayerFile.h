@@ -16,6 +16,9 @@
 
 class FileWriter;
 
+// A volume's range in the file and on the panel: percent of the sound's full level.
+constexpr unsigned FULL_VOLUME = 100;
+
 // What the file holds, as the game uses it. A new setting is a member here and one row in the
 // table of keys (PlayerFile.cpp).
 struct PlayerValues {
@@ -28,6 +31,9 @@ struct PlayerValues {
     std::string ghostName;
     // [Sound]: M's choice, kept between games.
     bool muted = false;
+    // The music's and the effects' volumes, in percent of their full level.
+    unsigned musicVolume = FULL_VOLUME;
+    unsigned effectsVolume = FULL_VOLUME;
     // [Controls]: the keys of every action, the player's own where the file gives them.
     ActionBindings controls;
     // [Ghost]: whether the best run's ghost flies beside the ship, kept between games.
@@ -71,6 +77,8 @@ public:
 
     // Keeps M's choice and saves; false as save() is.
     bool keepMuted(bool muted);
+    // Keeps the music's and the effects' volumes (percent, at most FULL_VOLUME) and saves.
+    bool keepVolumes(unsigned music, unsigned effects);
     // Keeps the player's keys and saves; false as save() is.
     bool keepControls(const ActionBindings& controls);
     // Keeps whether the ghost is shown and saves; false as save() is.

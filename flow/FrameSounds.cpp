@@ -4,6 +4,7 @@
 
 #include "audio/SoundStage.h"
 #include "audio/SoundTuning.h"
+#include "common/PlayerFile.h"
 #include "common/SceneNames.h"
 #include "flow/FinaleView.h"
 #include "common/ObjectKind.h"
@@ -70,8 +71,10 @@ void FrameSounds::hear(const Frame& frame)
     if (!stage) return;
     // 2. The ears ride the camera.
     stage->placeListener(camera->getDerivedPosition(), camera->getDerivedOrientation());
-    // 3. Muted, the mix is silent from this frame's sound on.
+    // 3. Muted, the mix is silent from this frame's sound on; else each bus at the player's
+    // volume, which a change on the options panel sets for the next frame.
     stage->mute(toggle.muted());
+    hearVolumes();
     // 4. Pause holds the effects and the loops; the music goes on.
     stage->pauseEffects(frame.paused);
     // 5. The music, quieter in play.
@@ -92,6 +95,21 @@ void FrameSounds::hear(const Frame& frame)
     }
     // 9. The sources that ride nodes follow them.
     stage->update(frame.elapsedSeconds);
+}
+
+void FrameSounds::hearVolumes()
+{
+    if (!file) return;
+    // Told when the player's choice changes (and in the first frame), not every frame.
+    const unsigned music = file->values().musicVolume;
+    const unsigned effects = file->values().effectsVolume;
+    if (music == heardMusicVolume && effects == heardEffectsVolume) return;
+    // Percent of the full level, as the sound's amplitude: 50% is 6 dB down.
+    const auto share = [](unsigned percent) { return static_cast<float>(percent) / static_cast<float>(FULL_VOLUME); };
+    stage->setBusGain(sound::Bus::Music, share(music));
+    stage->setBusGain(sound::Bus::Effects, share(effects));
+    heardMusicVolume = music;
+    heardEffectsVolume = effects;
 }
 
 void FrameSounds::hearShip(const FrameFacts& facts)

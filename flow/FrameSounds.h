@@ -9,6 +9,8 @@
 #include <OgrePrerequisites.h>
 #include <OgreVector.h>
 
+#include <optional>
+
 class Navicella;
 class SoundStage;
 struct FrameFacts;
@@ -24,8 +26,12 @@ public:
     // carries the ears and the scene with the stargate.
     void attach(SoundStage* stage, Ogre::Camera* camera, Ogre::SceneManager* sceneMgr);
     void watch(Navicella* ship) { this->ship = ship; }
-    // Where M's choice is kept between games.
-    void keepIn(PlayerFile* file) { toggle.keepIn(file); }
+    // Where M's choice and the volumes are kept between games.
+    void keepIn(PlayerFile* file)
+    {
+        toggle.keepIn(file);
+        this->file = file;
+    }
 
     struct Frame {
         float elapsedSeconds;
@@ -43,11 +49,16 @@ public:
 private:
     void hearShip(const FrameFacts& facts);
     void runEngine(const FrameFacts& facts, float elapsedSeconds);
+    void hearVolumes();
 
     SoundStage* stage = nullptr;
     Ogre::Camera* camera = nullptr;
     Ogre::SceneNode* stargate = nullptr;
     Navicella* ship = nullptr;
+    PlayerFile* file = nullptr;
+    // The volumes the stage was last told; none before the first frame.
+    std::optional<unsigned> heardMusicVolume;
+    std::optional<unsigned> heardEffectsVolume;
     float engineClock = 0;
     // The states whose start is heard once, as they were in the frame before.
     bool wasInReach = false;

@@ -207,6 +207,10 @@ INSTANTIATE_TEST_SUITE_P(
                     "line 5 opens an unknown section"},
         HostileCase{"muted_neither_yes_nor_no", [](const fs::path& p) { writeBytes(p, validText() + "[Sound]\nMuted = Maybe\n"); },
                     "line 6 holds a value out of range"},
+        HostileCase{"music_volume_above_full", [](const fs::path& p) { writeBytes(p, validText() + "[Sound]\nMusicVolume = 101\n"); },
+                    "line 6 holds a value out of range"},
+        HostileCase{"effects_volume_negative", [](const fs::path& p) { writeBytes(p, validText() + "[Sound]\nEffectsVolume = -1\n"); },
+                    "line 6 holds a value out of range"},
         HostileCase{"muted_in_records", [](const fs::path& p) { writeBytes(p, validText() + "Muted = Yes\n"); },
                     "line 5 is not a known key = value"},
         HostileCase{"line_without_equals", [](const fs::path& p) { writeBytes(p, "[Records]\nBestTimeSeconds 73\n"); },
@@ -407,6 +411,25 @@ TEST_F(PlayerFileTest, ThePlayersKeysAreWrittenInTheirOwnSectionAndReadBack)
     // Back on the defaults, the section goes.
     ASSERT_TRUE(again.keepControls(ActionBindings()));
     EXPECT_EQ(bytesOf(path).find("[Controls]"), std::string::npos);
+}
+
+// The volumes stand beside M's choice, full for a new player, and read back as written.
+TEST_F(PlayerFileTest, TheVolumesAreKeptBesideTheMuteChoice)
+{
+    PlayerFile file(path.string());
+    file.load();
+    EXPECT_EQ(file.values().musicVolume, FULL_VOLUME);
+    EXPECT_EQ(file.values().effectsVolume, FULL_VOLUME);
+    file.keepMuted(true);
+    ASSERT_TRUE(file.keepVolumes(0, 100));
+    EXPECT_NE(bytesOf(path).find("\n[Sound]\nMuted = Yes\nMusicVolume = 0\nEffectsVolume = 100\n"), std::string::npos)
+        << bytesOf(path);
+    ASSERT_TRUE(file.keepVolumes(35, 250));
+    PlayerFile again(path.string());
+    again.load();
+    EXPECT_EQ(again.values().musicVolume, 35u);
+    EXPECT_EQ(again.values().effectsVolume, FULL_VOLUME) << "more than full is full";
+    EXPECT_TRUE(again.values().muted);
 }
 
 TEST_F(PlayerFileTest, TheBestIsKeptUntilAFasterMissionAndEveryMissionCounts)

@@ -456,3 +456,45 @@ TEST(SoundChoice, AFileTheGameCannotUseLeavesTheSoundOnAndIsNotLost)
         c.check(path);
     }
 }
+
+// The player's volumes: the music at half its volume is 6 dB down from the next frame on, and
+// each volume reaches its own bus; M still silences everything and keeps its own choice.
+TEST(SoundChoice, ThePlayersVolumesScaleTheirBusesFromTheNextFrame)
+{
+    constexpr int BEFORE_FRAMES = 10;
+    constexpr int AFTER_FRAMES = 20;
+    auto musicGain = [](bool halved) {
+        World world;
+        Ear ear(world);
+        ear.frames(BEFORE_FRAMES);
+        if (halved) world.playerFile().keepVolumes(50, 30);
+        // The frame after the change lets the device's own gain ramp end.
+        ear.frames(2);
+        if (halved) {
+            EXPECT_FLOAT_EQ(ear.stage->busGain(sound::Bus::Music), 0.5f);
+            EXPECT_FLOAT_EQ(ear.stage->busGain(sound::Bus::Effects), 0.3f);
+        }
+        ear.frames(AFTER_FRAMES);
+        world.finishWrites();
+        const MusicFit fit = fitMusic(ear.heard, BEFORE_FRAMES + 2);
+        for (int channel = 0; channel < 2; ++channel)
+            EXPECT_LT(fit.residualShare[channel], 1e-3) << "the title holds more than its music";
+        return fit.gain;
+    };
+    const std::array<double, 2> full = musicGain(false);
+    const std::array<double, 2> half = musicGain(true);
+    for (int channel = 0; channel < 2; ++channel) {
+        ASSERT_GT(full[channel], 0.05) << "no music heard, channel " << channel;
+        EXPECT_NEAR(20 * std::log10(half[channel] / full[channel]), -6.02, 0.5) << "channel " << channel;
+    }
+
+    // Muted, nothing is heard whatever the volumes; the volumes stay as chosen.
+    World world;
+    std::ofstream(world.playerFilePath()) << "[Sound]\nMuted = Yes\nMusicVolume = 80\nEffectsVolume = 40\n";
+    world.reloadPlayerFile();
+    Ear ear(world);
+    ASSERT_TRUE(ear.frames(5));
+    for (const FrameMix& mix : ear.heard) ASSERT_EQ(mix.peak(), 0.0f);
+    EXPECT_FLOAT_EQ(ear.stage->busGain(sound::Bus::Music), 0.8f);
+    EXPECT_FLOAT_EQ(ear.stage->busGain(sound::Bus::Effects), 0.4f);
+}
