@@ -86,6 +86,32 @@ ScreenSize currentWindowSize(Ogre::RenderWindow& window)
     return {attributes.width, attributes.height};
 }
 
+namespace {
+struct QueuedSize {
+    Window window;
+    std::optional<ScreenSize> size;
+};
+
+// Looks at each queued event and takes none.
+Bool noteConfigure(Display*, XEvent* event, XPointer pointer)
+{
+    auto* queued = reinterpret_cast<QueuedSize*>(pointer);
+    if (event->type == ConfigureNotify && event->xconfigure.window == queued->window)
+        queued->size = ScreenSize{event->xconfigure.width, event->xconfigure.height};
+    return False;
+}
+}  // namespace
+
+std::optional<ScreenSize> queuedWindowSize(Ogre::RenderWindow& window)
+{
+    const EngineWindow x = engineWindow(window);
+    if (!x.display) return std::nullopt;
+    QueuedSize queued{x.id, std::nullopt};
+    XEvent unused;
+    XCheckIfEvent(x.display, &unused, noteConfigure, reinterpret_cast<XPointer>(&queued));
+    return queued.size;
+}
+
 void resizeWindowNow(Ogre::RenderWindow& window, ScreenSize size)
 {
     const EngineWindow x = engineWindow(window);

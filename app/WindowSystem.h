@@ -5,6 +5,8 @@
 
 #include <OgrePrerequisites.h>
 
+#include <optional>
+
 // The atom a close request (a window manager's close button) names.
 constexpr const char* CLOSE_REQUEST_ATOM = "WM_DELETE_WINDOW";
 
@@ -29,6 +31,11 @@ ScreenSize screenSize();
 
 // The size the X server gives the engine's window now, which may be newer than the engine's.
 ScreenSize currentWindowSize(Ogre::RenderWindow& window);
+
+// The size in the last configure event of the engine's window that the X server has sent and the
+// engine has not read yet, or none. No round trip: it only reads what has already arrived, and
+// leaves every event where it is for the engine's message pump.
+std::optional<ScreenSize> queuedWindowSize(Ogre::RenderWindow& window);
 
 // Asks the X server to give the engine's window this size, and returns once it has.
 void resizeWindowNow(Ogre::RenderWindow& window, ScreenSize size);
