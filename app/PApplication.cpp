@@ -286,23 +286,17 @@ void PApplication::installFrameListener(OIS::Keyboard* keyboard, OIS::Mouse* mou
     frameListener = {keyboard ? new PFrameListener(window, camera, sceneMgr, keyboard, mouse)
                               : new PFrameListener(window, camera, sceneMgr),
                      {root}};
-    frameListener->ship = ship.get();
+    frameListener->watchShip(ship.get());
     frameListener->bindings = playerFile.values().controls;
     frameListener->chaseCamera = chaseCamera.get();
-    frameListener->compass.watch(ship.get(), camera);
     frameListener->fileWriter = &fileWriter;
     frameListener->records.keepIn(&playerFile);
-    frameListener->records.watch(ship.get());
     frameListener->sounds.attach(soundStage.get(), camera, sceneMgr);
-    frameListener->sounds.watch(ship.get());
     frameListener->sounds.keepIn(&playerFile);
-    frameListener->flames.watch(ship.get());
-    frameListener->stepLine.watch(ship.get());
-    frameListener->malusTag.watch(ship.get());
     if (raceGhost) {
         frameListener->ghost.watch(ship.get());
         frameListener->ghost.setUp(sceneMgr, &playerFile, &fileWriter, courseFingerprint);
-        for (Ogre::ParticleSystem* flame : frameListener->ghost.copy().flames()) frameListener->flames.burnAtRest(flame);
+        for (Ogre::ParticleSystem* flame : frameListener->ghost.copy().flames()) EngineFlames::burnAtRest(flame);
         frameListener->records.keepGhostOf(&frameListener->ghost);
         frameListener->stepLine.compareWith(&frameListener->ghost);
     }

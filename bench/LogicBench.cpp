@@ -20,10 +20,11 @@ constexpr int SETTLE_FRAMES = 150;
 
 enum class Situation { NavigatorCruise, PrecisionPickup, DeliveryRay, MalusRunning };
 
-// Takes the ship's place in the frame listener: the same nodes for the chase camera, no update.
+// Takes the ship's place in the frame listener: the same nodes for the chase camera, no update,
+// and the facts the ship last left, so the instruments show the same scene.
 class ParkedShip : public SceneObject {
 public:
-    explicit ParkedShip(const SceneObject& ship)
+    explicit ParkedShip(const SceneObject& ship) : real(ship)
     {
         shipNode = ship.shipNode;
         sightNode = ship.sightNode;
@@ -32,6 +33,10 @@ public:
         sceneMgr = ship.sceneMgr;
     }
     bool update(float, const ActionState&) override { return false; }
+    const FrameFacts& facts() const override { return real.facts(); }
+
+private:
+    const SceneObject& real;
 };
 
 class PlayWorld {

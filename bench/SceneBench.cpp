@@ -329,7 +329,7 @@ public:
             run.add(GhostSample::of(pose));
         }
         listener->ghost.raceAgainst(std::move(run));
-        for (Ogre::ParticleSystem* flame : listener->ghost.copy().flames()) listener->flames.burnAtRest(flame);
+        for (Ogre::ParticleSystem* flame : listener->ghost.copy().flames()) EngineFlames::burnAtRest(flame);
     }
 
     // The devices outlive the application, whose listener reads them to the end.

@@ -10,7 +10,7 @@
 #include "common/ObjectKind.h"
 #include "ship/FrameFacts.h"
 #include "ship/MalusKinds.h"
-#include "ship/Navicella.h"
+#include "ship/SceneObject.h"
 #include "ship/ShipTuning.h"
 
 #include <OgreCamera.h>

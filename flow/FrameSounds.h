@@ -11,7 +11,7 @@
 
 #include <optional>
 
-class Navicella;
+class SceneObject;
 class SoundStage;
 struct FrameFacts;
 class PlayerFile;
@@ -25,7 +25,7 @@ public:
     // The stage to play on (none: silence, as in the rules' own tests), the camera that
     // carries the ears and the scene with the stargate.
     void attach(SoundStage* stage, Ogre::Camera* camera, Ogre::SceneManager* sceneMgr);
-    void watch(Navicella* ship) { this->ship = ship; }
+    void watch(const SceneObject* ship) { this->ship = ship; }
     // Where M's choice and the volumes are kept between games.
     void keepIn(PlayerFile* file)
     {
@@ -54,7 +54,7 @@ private:
     SoundStage* stage = nullptr;
     Ogre::Camera* camera = nullptr;
     Ogre::SceneNode* stargate = nullptr;
-    Navicella* ship = nullptr;
+    const SceneObject* ship = nullptr;
     PlayerFile* file = nullptr;
     // The volumes the stage was last told; none before the first frame.
     std::optional<unsigned> heardMusicVolume;

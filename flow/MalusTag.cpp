@@ -3,25 +3,20 @@
 #include "flow/MalusTag.h"
 
 #include "ship/MalusKinds.h"
-#include "ship/Navicella.h"
+#include "ship/FrameFacts.h"
 #include "common/Hud.h"
 #include "common/MediaNames.h"
 
-MalusTag::MalusTag() : ship(nullptr), named(nullptr)
+MalusTag::MalusTag() : named(nullptr)
 {
     setCaption(media::MALUS_TAG_ELEMENT, "");
 }
 
-void MalusTag::watch(const Navicella* ship)
-{
-    this->ship = ship;
-}
-
-void MalusTag::update(bool rulesRan)
+void MalusTag::update(const FrameFacts* rulesRanWith)
 {
     const ship::MalusKind* kind = nullptr;
-    if (ship && rulesRan) {
-        const FrameFacts& facts = ship->facts();
+    if (rulesRanWith) {
+        const FrameFacts& facts = *rulesRanWith;
         // Named exactly while the countdown shows its seconds.
         if (facts.malusInForce && facts.malusSecondsShown > 0) kind = ship::malusKind(*facts.malusInForce);
     }

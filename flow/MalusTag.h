@@ -3,7 +3,7 @@
 // ship's facts of the frame and writes only its own element, and only when its name changes.
 #pragma once
 
-class Navicella;
+struct FrameFacts;
 
 namespace ship {
 struct MalusKind;
@@ -16,13 +16,12 @@ public:
     MalusTag(const MalusTag&) = delete;
     MalusTag& operator=(const MalusTag&) = delete;
 
-    void watch(const Navicella* ship);
-    // Once per play frame; in a frame the rules did not run (the finale) it says nothing.
-    void update(bool rulesRan);
+    // Once per play frame, with the facts of the rules when they ran; in a frame they did not
+    // (the finale) it says nothing.
+    void update(const FrameFacts* rulesRanWith);
 
 private:
     void show(const ship::MalusKind* kind);
 
-    const Navicella* ship;
     const ship::MalusKind* named;
 };

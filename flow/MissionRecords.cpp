@@ -5,7 +5,7 @@
 #include "common/Hud.h"
 #include "common/MediaNames.h"
 #include "common/PlayerTexts.h"
-#include "ship/Navicella.h"
+#include "ship/FrameFacts.h"
 
 #include <algorithm>
 #include <limits>
@@ -23,19 +23,14 @@ void MissionRecords::keepIn(PlayerFile* playerFile)
     setCaption(media::BEST_TIME_ELEMENT, bestTimeLine(file->values().bestSeconds));
 }
 
-void MissionRecords::watch(const Navicella* watched)
-{
-    ship = watched;
-}
-
 void MissionRecords::keepGhostOf(GhostRace* raced)
 {
     race = raced;
 }
 
-void MissionRecords::update(unsigned long playedSeconds)
+void MissionRecords::update(const FrameFacts& facts, unsigned long playedSeconds)
 {
-    if (!ship || !ship->facts().lastMarkerServed) return;
+    if (!facts.lastMarkerServed) return;
     const unsigned long most = std::numeric_limits<unsigned>::max();
     finishMission(static_cast<unsigned>(std::min(playedSeconds, most)));
 }

@@ -8,21 +8,19 @@
 #include <string>
 
 class GhostRace;
-class Navicella;
+struct FrameFacts;
 
 class MissionRecords {
 public:
     // The file the records are read from and kept in; it outlives this. Writes the title's
     // best-time line from what it holds.
     void keepIn(PlayerFile* file);
-    // The ship whose rules say when the mission is accomplished; it outlives this.
-    void watch(const Navicella* ship);
     // The race whose recording a new best time keeps as its ghost; it outlives this.
     void keepGhostOf(GhostRace* race);
 
     // Once a play frame, after the ship's update: the first frame whose facts say the last
     // marker is served finishes the mission at this play time.
-    void update(unsigned long playedSeconds);
+    void update(const FrameFacts& facts, unsigned long playedSeconds);
 
     // The mission was finished after `playedSeconds` of play: counted and saved once (a
     // failed save keeps the records in memory), and the finale's line written.
@@ -35,7 +33,6 @@ public:
 
 private:
     PlayerFile* file = nullptr;
-    const Navicella* ship = nullptr;
     GhostRace* race = nullptr;
     std::optional<MissionOutcome> outcome;
 };

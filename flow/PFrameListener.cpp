@@ -231,7 +231,7 @@ void PFrameListener::runPlay(float dt)
         const unsigned long most = std::numeric_limits<std::uint32_t>::max();
         ghost.update(static_cast<std::uint32_t>(std::min(playedMilliseconds(), most)), rulesRan);
         // The mission's time is the play clock's in the frame its last marker is served.
-        records.update(playedSeconds());
+        records.update(ship->facts(), playedSeconds());
         const Ogre::Vector3 eyeGoal = worldPosition(ship->cameraNode);
         const Ogre::Vector3 aimGoal = worldPosition(ship->sightNode);
         chaseCamera->follow(eyeGoal, aimGoal);
@@ -245,11 +245,18 @@ void PFrameListener::runPlay(float dt)
     if (!missionAccomplished) refreshPlayClock();
     // 9. From that frame on, the finale, which ends the loop when its animation has run out.
     if (missionAccomplished) runFinale(dt);
-    // 10. The instruments and the flames read everything above once it has moved, the plates
-    // sized to what the texts say now.
-    stepLine.update(dt, rulesRan);
-    malusTag.update(rulesRan);
+    // 10. The instruments read everything above once it has moved, the plates sized to what
+    // the texts say now.
+    const FrameFacts* rulesRanWith = rulesRan ? &ship->facts() : nullptr;
+    stepLine.update(dt, rulesRanWith);
+    malusTag.update(rulesRanWith);
     layout.fit();
     compass.update();
-    flames.update(dt);
+}
+
+void PFrameListener::watchShip(SceneObject* watched)
+{
+    ship = watched;
+    compass.watch(watched, camera);
+    sounds.watch(watched);
 }

@@ -3,7 +3,6 @@
 #pragma once
 
 #include "flow/FrameSounds.h"
-#include "flow/EngineFlames.h"
 #include "flow/GamePause.h"
 #include "flow/HudLayout.h"
 #include "flow/MalusTag.h"
@@ -61,6 +60,10 @@ public:
     // Either way the focus went, keys and buttons held until now count as let go.
     void windowFocusChange(Ogre::RenderWindow* rw) override;
 
+    // The ship the frames run, and that the compass and the sound follow; it outlives this.
+    // The other instruments hear of it only through its facts of each frame.
+    void watchShip(SceneObject* watched);
+
 private:
     // OIS gives its objects back through the input system that made them, and the input
     // system through a call of its own.
@@ -108,10 +111,9 @@ public:
     // Where every text and plate of the HUD goes, for the window's size; before the compass,
     // which places its parts in the spots it leaves free.
     HudLayout layout;
-    // Beside the HUD: the compass and its cues, the flames that follow the throttle, the step
-    // line, the pause key with its panel, and the player's records.
+    // Beside the HUD: the compass and its cues, the step line, the pause key with its panel, and
+    // the player's records.
     SpaceCompass compass;
-    EngineFlames flames;
     StepLine stepLine;
     MalusTag malusTag;
     GamePause pause;

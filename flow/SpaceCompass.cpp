@@ -131,7 +131,7 @@ SpaceCompass::SpaceCompass(const HudLayout& layout)
     for (std::size_t i = 0; i < pips.size(); ++i) pips[i] = element(media::COMPASS_PIP_ELEMENTS[i]);
 }
 
-void SpaceCompass::watch(Navicella* ship, Ogre::Camera* camera)
+void SpaceCompass::watch(const SceneObject* ship, Ogre::Camera* camera)
 {
     this->ship = ship;
     this->camera = camera;
@@ -195,7 +195,7 @@ void SpaceCompass::update()
         // Where the nose ray passes: on the marker it meets, else at the target marker's distance
         // (lined up on the bracket, it meets it), else as far as a delivery reaches.
         const float reach = aimed ? shipPosition.distance(worldPosition(aimed->node))
-                                  : target.isMarker ? targetDistance : static_cast<float>(ship->deliveryRange);
+                                  : target.isMarker ? targetDistance : static_cast<float>(facts.deliveryRange);
         const Ogre::Vector3 nose = ship->shipNode->getOrientation().zAxis();
         showAim(shipPosition + nose * reach, aimed.has_value());
     } else {

@@ -22,7 +22,7 @@ class Overlay;
 class OverlayElement;
 }  // namespace Ogre
 
-class Navicella;
+class SceneObject;
 
 // Where the target lies up or down from the ship, in the ship's own frame: above or below only
 // when it is more so than it is ahead or to the side.
@@ -54,7 +54,7 @@ public:
     SpaceCompass& operator=(const SpaceCompass&) = delete;
 
     // The ship to read and the camera that sees it; until then nothing shows.
-    void watch(Navicella* ship, Ogre::Camera* camera);
+    void watch(const SceneObject* ship, Ogre::Camera* camera);
     // Once per play frame, after the ship, the chase camera and the stargate have moved.
     void update();
 
@@ -77,7 +77,7 @@ private:
     void placeLabel(const std::vector<Ogre::Vector2>& centres, const std::vector<HudBox>& marks);
 
     const HudLayout& layout;
-    Navicella* ship;
+    const SceneObject* ship;
     Ogre::Camera* camera;
     Ogre::Overlay* overlay;
     Ogre::BorderPanelOverlayElement* bracket;

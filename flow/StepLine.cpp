@@ -3,7 +3,7 @@
 #include "flow/StepLine.h"
 
 #include "ghost/GhostRace.h"
-#include "ship/Navicella.h"
+#include "ship/FrameFacts.h"
 #include "common/Hud.h"
 #include "common/MediaNames.h"
 #include "common/ObjectKind.h"
@@ -16,14 +16,9 @@ namespace {
 constexpr float STEP_LINE_SECONDS = 2.0f;
 }  // namespace
 
-StepLine::StepLine() : ship(nullptr), secondsLeft(0), stepDone(false)
+StepLine::StepLine() : secondsLeft(0), stepDone(false)
 {
     setCaption(media::STEP_ELEMENT, "");
-}
-
-void StepLine::watch(const Navicella* ship)
-{
-    this->ship = ship;
 }
 
 void StepLine::compareWith(const GhostRace* compared)
@@ -46,7 +41,7 @@ void StepLine::say(const std::string& line)
     setCaption(media::STEP_ELEMENT, text);
 }
 
-void StepLine::update(float elapsedSeconds, bool rulesRan)
+void StepLine::update(float elapsedSeconds, const FrameFacts* rulesRanWith)
 {
     if (!text.empty()) {
         secondsLeft -= elapsedSeconds;
@@ -56,12 +51,11 @@ void StepLine::update(float elapsedSeconds, bool rulesRan)
             setCaption(media::STEP_ELEMENT, text);
         }
     }
-    if (ship && rulesRan) hearFacts();
+    if (rulesRanWith) hearFacts(*rulesRanWith);
 }
 
-void StepLine::hearFacts()
+void StepLine::hearFacts(const FrameFacts& facts)
 {
-    const FrameFacts& facts = ship->facts();
     const FrameEvents& happened = facts.happened;
     // A malus box brings its own message; only a crate is a step.
     if (happened.pickedUp == KIND_CRATE) {

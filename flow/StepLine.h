@@ -8,7 +8,7 @@
 #include <string>
 
 class GhostRace;
-class Navicella;
+struct FrameFacts;
 
 class StepLine {
 public:
@@ -17,13 +17,11 @@ public:
     StepLine(const StepLine&) = delete;
     StepLine& operator=(const StepLine&) = delete;
 
-    // The ship whose steps it tells; until then it says nothing.
-    void watch(const Navicella* ship);
     // The race whose splits follow each delivery's line; it outlives this.
     void compareWith(const GhostRace* race);
-    // Once per play frame: a step the rules took in this frame (when they ran) puts its line
-    // up, and a line's time runs down.
-    void update(float elapsedSeconds, bool rulesRan);
+    // Once per play frame: a step the rules took in this frame (their facts, when they ran)
+    // puts its line up, and a line's time runs down.
+    void update(float elapsedSeconds, const FrameFacts* rulesRanWith);
     // Puts a line up for the whole of its time, in place of any line still up.
     void say(const std::string& text);
     const std::string& shown() const { return text; }
@@ -33,9 +31,8 @@ public:
     static std::string splitText(const std::optional<long>& milliseconds);
 
 private:
-    void hearFacts();
+    void hearFacts(const FrameFacts& facts);
 
-    const Navicella* ship;
     const GhostRace* race = nullptr;
     std::string text;
     float secondsLeft;

@@ -71,6 +71,8 @@ struct FrameFacts {
     // A crate aboard and an open marker in range ahead: the right button would deliver.
     bool onTarget = false;
     int openMarkers = 0;
+    // How far ahead a delivery reaches, in units.
+    int deliveryRange = 0;
     // The last open marker is served (the ship's missionAccomplished, from the delivery on); the
     // mission is reported, and the finale begins, only once that delivery's crate has gone in.
     bool lastMarkerServed = false;

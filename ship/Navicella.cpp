@@ -82,6 +82,7 @@ Navicella::Navicella(std::string name, Ogre::SceneManager* sceneMgr, bool* marke
             shipNode->createChildSceneNode(trailPosition(-1, i), Ogre::Quaternion::IDENTITY);
     }
     for (int i = 0; i < TRAILS_PER_SIDE; ++i) trailNodesDx[i]->attachObject(trailsDx[i]);
+    flames.burnIn(trailsSx, trailsDx);
 
     sphereQuery = sceneMgr->createSphereQuery(
         Ogre::Sphere(Ogre::Vector3::ZERO, static_cast<float>(sphereRadius)), 0xFFFFFFFF);

@@ -2,6 +2,7 @@
 // deliveries, driven once per play frame by update().
 #pragma once
 
+#include "ship/EngineFlames.h"
 #include "ship/FrameFacts.h"
 #include "ship/SceneObject.h"
 #include "ship/ShipTuning.h"
@@ -52,7 +53,7 @@ public:
 
     // What the rules saw and did in the last update, for everything that shows or plays it:
     // the cues on screen and the rules can never disagree.
-    const FrameFacts& facts() const { return frameFacts; }
+    const FrameFacts& facts() const override { return frameFacts; }
 
     // From one point to another in the wrapping world: per axis straight or through the two
     // faces, whichever is shorter. The rules' own queries never look through a face.
@@ -72,6 +73,8 @@ private:
     int openMarkerCount() const;
     CompassTarget compassTarget();
     void noteFacts();
+    // The end of every frame of the ship: its facts noted, and the flames burning by them.
+    void finishFrame(float elapsedSeconds);
     void noteMalusStarted();
 
     // Steps of update(), in the order it runs them.
@@ -167,6 +170,8 @@ public:
 
 private:
     FrameFacts frameFacts;
+    // The trails' flames, which follow the facts of each frame.
+    EngineFlames flames;
     ship::WorldWrap worldWrap;
     // The nose ray's open markers, and whether they were met in this frame.
     std::vector<MarkerSighting> sightings;

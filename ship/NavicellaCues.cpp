@@ -99,6 +99,7 @@ void Navicella::noteFacts()
     facts.onTarget = facts.carryingCrate && facts.markerInRange.has_value();
     facts.openMarkers = openMarkerCount();
     facts.lastMarkerServed = missionAccomplished;
+    facts.deliveryRange = deliveryRange;
     facts.pilotMode = pilotMode;
     facts.malusInForce.reset();
     for (const MalusKind& kind : MALUS_KINDS) {

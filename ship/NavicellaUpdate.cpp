@@ -1,6 +1,7 @@
 // One frame of the ship, in a fixed order: timers, HUD lines, world wrap, the pickup sphere,
 // the absorption and delivery animations, coasting, levelling, the mode switch, the malus
-// countdown, the controls of the current piloting mode, then the facts of the frame.
+// countdown, the controls of the current piloting mode, then the facts of the frame and the
+// flames that show them.
 #include "ship/Navicella.h"
 
 #include "ship/ShipTuning.h"
@@ -37,7 +38,7 @@ bool Navicella::update(float elapsedSeconds, const ActionState& heldNow)
     if (crateShrinking) absorbCrate();
     // 9. Delivery animation; its end after the last marker is what reports the mission.
     if (delivering && animateDelivery()) {
-        noteFacts();
+        finishFrame(elapsedSeconds);
         return true;
     }
     // 10. Malus-box absorption.
@@ -57,9 +58,15 @@ bool Navicella::update(float elapsedSeconds, const ActionState& heldNow)
     } else if (pilotMode == PRECISION_MODE) {
         flyPrecision(elapsedSeconds);
     }
-    // 16. What the frame saw and did, for the instruments and the sound.
-    noteFacts();
+    // 16. What the frame saw and did, for the instruments and the sound; the flames by it.
+    finishFrame(elapsedSeconds);
     return false;
+}
+
+void Navicella::finishFrame(float elapsedSeconds)
+{
+    noteFacts();
+    flames.update(elapsedSeconds, frameFacts);
 }
 
 void Navicella::expireMessage()

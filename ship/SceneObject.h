@@ -1,6 +1,8 @@
-// What the frame listener knows of the ship: one per-frame operation and the nodes the
-// chase camera follows.
+// What the frame listener knows of the ship: one per-frame operation, the facts it leaves, and
+// the nodes the chase camera and the instruments follow.
 #pragma once
+
+#include "ship/FrameFacts.h"
 
 #include <OgrePrerequisites.h>
 
@@ -11,6 +13,8 @@ public:
     // Runs one frame of the ship with the actions the player holds in it; true in the frame
     // the mission is reported accomplished.
     virtual bool update(float elapsedSeconds, const ActionState& actions) = 0;
+    // What the rules saw and did in the last update, which every instrument and the sound read.
+    virtual const FrameFacts& facts() const = 0;
 
     Ogre::SceneNode* shipNode;
     Ogre::SceneNode* sightNode;

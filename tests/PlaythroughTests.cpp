@@ -70,6 +70,7 @@ public:
         if (result) ++trueResults;
         return result;
     }
+    const FrameFacts& facts() const override { return real->facts(); }
 
     Navicella* real;
     int calls = 0;

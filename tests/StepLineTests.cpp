@@ -57,7 +57,7 @@ public:
         placeNearShip("cassa3");
         ASSERT_EQ(click(OIS::MB_Left), "Cassa\n");
         quiet(ABSORPTION_FRAMES);
-        listener.stepLine.update(LINE_SECONDS, false);
+        listener.stepLine.update(LINE_SECONDS, nullptr);
         ASSERT_EQ(stepLine(), "");
     }
 

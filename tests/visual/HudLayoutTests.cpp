@@ -353,7 +353,7 @@ public:
         setCaption(media::COUNTDOWN_ELEMENT, "");
         setCaption(media::MISSION_TIME_ELEMENT, "");
         Ogre::OverlayManager::getSingleton().getByName(media::SOUND_OVERLAY)->hide();
-        game.listener().stepLine.update(10, false);
+        game.listener().stepLine.update(10, nullptr);
         if (game.listener().pause.paused()) game.press(OIS::KC_P);
         ship.shipNode->setPosition(SHIP_SPOT);
         ship.shipNode->setOrientation(Ogre::Quaternion::IDENTITY);

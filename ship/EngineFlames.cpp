@@ -1,9 +1,7 @@
 // Each trail's emitter and sprite size are set between a resting share of the trail template's
 // values and the whole of them, by a burn level that eases toward the ship's throttle.
-#include "flow/EngineFlames.h"
+#include "ship/EngineFlames.h"
 
-#include "ship/Navicella.h"
-#include "ship/ShipTuning.h"
 #include "common/MediaNames.h"
 #include "common/ObjectKind.h"
 
@@ -29,69 +27,67 @@ constexpr float POWER_LOSS_BURN = 0.3f;
 constexpr float EASE_TIME_SECONDS = 0.12f;
 }  // namespace
 
-EngineFlames::EngineFlames()
-    : ship(nullptr), burn(0), fullVelocityMin(0), fullVelocityMax(0), fullLifeMin(0), fullLifeMax(0),
-      fullWidth(0), fullHeight(0)
-{
-}
+EngineFlames::EngineFlames() : burn(0) {}
 
-void EngineFlames::watch(Navicella* ship)
+EngineFlames::FullFlame EngineFlames::templateFlame()
 {
-    this->ship = ship;
     const Ogre::ParticleSystem* trail =
         Ogre::ParticleSystemManager::getSingleton().getTemplate(media::TRAIL_TEMPLATE);
     const Ogre::ParticleEmitter* emitter = trail->getEmitter(0);
-    fullVelocityMin = emitter->getMinParticleVelocity();
-    fullVelocityMax = emitter->getMaxParticleVelocity();
-    fullLifeMin = emitter->getMinTimeToLive();
-    fullLifeMax = emitter->getMaxTimeToLive();
-    fullColour = emitter->getColour();
-    fullWidth = trail->getDefaultWidth();
-    fullHeight = trail->getDefaultHeight();
-    burn = goal();
-    apply();
+    FullFlame flame;
+    flame.velocityMin = emitter->getMinParticleVelocity();
+    flame.velocityMax = emitter->getMaxParticleVelocity();
+    flame.lifeMin = emitter->getMinTimeToLive();
+    flame.lifeMax = emitter->getMaxTimeToLive();
+    flame.colour = emitter->getColour();
+    flame.width = trail->getDefaultWidth();
+    flame.height = trail->getDefaultHeight();
+    return flame;
 }
 
-float EngineFlames::goal() const
+void EngineFlames::burnIn(Ogre::ParticleSystem* const (&left)[ship::TRAILS_PER_SIDE],
+                          Ogre::ParticleSystem* const (&right)[ship::TRAILS_PER_SIDE])
 {
-    if (!ship) return 0;
-    const FrameFacts& facts = ship->facts();
+    for (int i = 0; i < ship::TRAILS_PER_SIDE; ++i) {
+        trails[2 * i] = left[i];
+        trails[2 * i + 1] = right[i];
+    }
+    full = templateFlame();
+    burn = 0;
+    for (Ogre::ParticleSystem* trail : trails) shape(trail, burn, full);
+}
+
+float EngineFlames::goal(const FrameFacts& facts)
+{
     if (facts.maxSpeed <= 0) return 0;
     const float throttle = std::clamp(float(facts.speed) / float(facts.maxSpeed), 0.0f, 1.0f);
     return facts.malusInForce == KIND_SLOWMOTION ? std::min(throttle, POWER_LOSS_BURN) : throttle;
 }
 
-void EngineFlames::update(float elapsedSeconds)
+void EngineFlames::update(float elapsedSeconds, const FrameFacts& facts)
 {
-    if (!ship) return;
-    const float target = goal();
+    if (!trails[0]) return;
+    const float target = goal(facts);
     // Exact whatever the frame rate: the same burn after one long frame as after many short ones.
     burn = target + (burn - target) * std::exp(-std::max(elapsedSeconds, 0.0f) / EASE_TIME_SECONDS);
-    apply();
+    for (Ogre::ParticleSystem* trail : trails) shape(trail, burn, full);
 }
 
-void EngineFlames::apply()
+void EngineFlames::burnAtRest(Ogre::ParticleSystem* trail)
 {
-    for (int i = 0; i < ship::TRAILS_PER_SIDE; ++i) {
-        for (Ogre::ParticleSystem* trail : {ship->trailsSx[i], ship->trailsDx[i]}) shape(trail, burn);
-    }
+    shape(trail, 0, templateFlame());
 }
 
-void EngineFlames::burnAtRest(Ogre::ParticleSystem* trail) const
-{
-    shape(trail, 0);
-}
-
-void EngineFlames::shape(Ogre::ParticleSystem* trail, float burnLevel) const
+void EngineFlames::shape(Ogre::ParticleSystem* trail, float burnLevel, const FullFlame& full)
 {
     auto share = [burnLevel](float rest) { return rest + (1 - rest) * burnLevel; };
     const float velocity = share(REST_VELOCITY_SHARE), life = share(REST_LIFE_SHARE);
     const float colour = share(REST_COLOUR_SHARE), size = share(REST_SIZE_SHARE);
-    Ogre::ColourValue tint = fullColour * colour;
-    tint.a = fullColour.a;
+    Ogre::ColourValue tint = full.colour * colour;
+    tint.a = full.colour.a;
     Ogre::ParticleEmitter* emitter = trail->getEmitter(0);
-    emitter->setParticleVelocity(fullVelocityMin * velocity, fullVelocityMax * velocity);
-    emitter->setTimeToLive(fullLifeMin * life, fullLifeMax * life);
+    emitter->setParticleVelocity(full.velocityMin * velocity, full.velocityMax * velocity);
+    emitter->setTimeToLive(full.lifeMin * life, full.lifeMax * life);
     emitter->setColour(tint);
-    trail->setDefaultDimensions(fullWidth * size, fullHeight * size);
+    trail->setDefaultDimensions(full.width * size, full.height * size);
 }
