@@ -10,6 +10,7 @@
 #include "tests/ServedMarkers.h"
 
 #include "app/ErrorReport.h"
+#include "app/LibraryEnvironment.h"
 
 #include <OgreException.h>
 #include <OgreRenderSystem.h>
@@ -56,6 +57,8 @@ void playToTheEnd(PApplication& app, FakeKeyboard& keyboard, FakeMouse& mouse)
 
 int main(int argc, char** argv)
 {
+    // As the game's main: the libraries' settings made before anything may start a thread.
+    const LibraryEnvironment environment;
     if (argc != 2 || chdir(argv[1]) != 0) {
         reportFatalError(std::string("The finishing game needs a folder to play in."));
         return 1;
