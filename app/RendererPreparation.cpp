@@ -6,11 +6,15 @@
 #include <OgreLogManager.h>
 
 #include <cerrno>
-#include <cstdlib>
+#include <charconv>
 #include <csignal>
+#include <cstdlib>
 #include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
+#include <fstream>
 #include <sys/prctl.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -18,8 +22,9 @@ namespace {
 // This program itself, whatever folder or link it was started through.
 constexpr const char* OWN_EXECUTABLE = "/proc/self/exe";
 constexpr const char* QUIET_STREAM = "/dev/null";
-
-pid_t runningHelper = -1;
+// Where the kernel lists each thread's children.
+constexpr const char* OWN_THREADS = "/proc/self/task";
+constexpr const char* LOG_PREFIX = "Renderer preparation: ";
 
 // This program with the helper's argument, the passes left and the settings.
 std::vector<std::string> helperArguments(int passes, const std::vector<std::string>& settings)
@@ -36,17 +41,77 @@ std::vector<char*> pointersTo(std::vector<std::string>& arguments)
     argv.push_back(nullptr);
     return argv;
 }
+
+// The game's environment with the helper's mark.
+std::vector<std::string> helperEnvironment()
+{
+    std::vector<std::string> environment;
+    const std::string mark = std::string(PREPARATION_VARIABLE) + "=";
+    for (char** entry = environ; *entry; ++entry)
+        if (std::strncmp(*entry, mark.c_str(), mark.size()) != 0) environment.push_back(*entry);
+    environment.push_back(mark + "1");
+    return environment;
+}
+
+void log(const std::string& line)
+{
+    Ogre::LogManager::getSingleton().logMessage(LOG_PREFIX + line);
+}
+
+std::string howItEnded(int status)
+{
+    if (WIFEXITED(status)) return "the helper ended with status " + std::to_string(WEXITSTATUS(status)) + ".";
+    if (WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) return "the helper was ended as the dialog closed.";
+    if (WIFSIGNALED(status)) return "the helper was ended by signal " + std::to_string(WTERMSIG(status)) + ".";
+    return "the helper ended.";
+}
+
+// The highest descriptor this process may have, found before a fork: the child may only
+// make plain system calls.
+int lastDescriptor()
+{
+    rlimit descriptors{};
+    if (getrlimit(RLIMIT_NOFILE, &descriptors) != 0 || descriptors.rlim_cur == RLIM_INFINITY) return 1023;
+    return static_cast<int>(descriptors.rlim_cur) - 1;
+}
+
+// Makes the next program start as any new process would: with no descriptor but the three
+// streams, the broken-pipe signal at its default and no signal blocked. The game's and a
+// pass's own files (a log, X connections) and choices of signals stay theirs, which exec
+// would otherwise hand on. Plain system calls only.
+void startAfresh(int last)
+{
+    signal(SIGPIPE, SIG_DFL);
+    sigset_t none;
+    sigemptyset(&none);
+    sigprocmask(SIG_SETMASK, &none, nullptr);
+    if (close_range(STDERR_FILENO + 1, ~0U, 0) != 0)
+        for (int descriptor = STDERR_FILENO + 1; descriptor <= last; ++descriptor) close(descriptor);
+}
+
+// Waits for the child, whatever signal comes meanwhile; its status, or nothing if it is gone.
+std::optional<int> reap(pid_t child, int options)
+{
+    int status = 0;
+    pid_t reaped;
+    while ((reaped = waitpid(child, &status, options)) < 0 && errno == EINTR) {
+    }
+    if (reaped != child) return std::nullopt;
+    return status;
+}
 }  // namespace
 
 RendererPreparation::RendererPreparation(const Ogre::ConfigOptionMap& settings)
 {
-    endRendererPreparation();
     // Everything the child needs is made before the fork: between fork and exec a process
     // with threads may only make plain system calls.
     std::vector<std::string> values;
     for (const auto& option : settings) values.push_back(option.first + "=" + option.second.currentValue);
     std::vector<std::string> arguments = helperArguments(PREPARATION_PASSES, values);
     const std::vector<char*> argv = pointersTo(arguments);
+    std::vector<std::string> environment = helperEnvironment();
+    const std::vector<char*> envp = pointersTo(environment);
+    const int last = lastDescriptor();
     const pid_t game = getpid();
     const pid_t child = fork();
     if (child == 0) {
@@ -59,22 +124,33 @@ RendererPreparation::RendererPreparation(const Ogre::ConfigOptionMap& settings)
             dup2(quiet, STDOUT_FILENO);
             dup2(quiet, STDERR_FILENO);
         }
-        // Nothing of the game's open files (its log, its X connections) is kept open by the helper.
-        close_range(STDERR_FILENO + 1, ~0U, 0);
-        execv(OWN_EXECUTABLE, argv.data());
-        _exit(127);
+        startAfresh(last);
+        execve(OWN_EXECUTABLE, argv.data(), envp.data());
+        _exit(PREPARATION_NOT_STARTED);
     }
     if (child < 0) {
-        Ogre::LogManager::getSingleton().logMessage(std::string("Renderer preparation not started: ") +
-                                                    std::strerror(errno) + ".");
+        log(std::string("not started: ") + std::strerror(errno) + ".");
         return;
     }
-    runningHelper = child;
+    helper = child;
 }
 
 RendererPreparation::~RendererPreparation()
 {
-    endRendererPreparation();
+    if (helper <= 0) return;
+    // What the helper has written is whole: the cache writes each entry aside and renames it.
+    std::optional<int> status = reap(helper, WNOHANG);
+    if (!status) {
+        kill(helper, SIGKILL);
+        status = reap(helper, 0);
+    }
+    if (status) log(howItEnded(*status));
+}
+
+bool RendererPreparation::startedAsHelper(int argc, char** argv)
+{
+    const char* mark = std::getenv(PREPARATION_VARIABLE);
+    return argc > 1 && std::strcmp(argv[1], PREPARE_RENDERER_ARGUMENT) == 0 && mark && *mark;
 }
 
 bool RendererPreparation::parseSettingArgument(const std::string& argument, std::string& name, std::string& value)
@@ -86,34 +162,49 @@ bool RendererPreparation::parseSettingArgument(const std::string& argument, std:
     return true;
 }
 
-void endRendererPreparation()
+std::optional<int> RendererPreparation::parsePasses(const std::string& argument)
 {
-    if (runningHelper <= 0) return;
-    // What the helper has written is whole: the cache writes each entry aside and renames it.
-    kill(runningHelper, SIGKILL);
-    while (waitpid(runningHelper, nullptr, 0) < 0 && errno == EINTR) {
+    int passes = 0;
+    const char* end = argument.data() + argument.size();
+    const auto [stop, error] = std::from_chars(argument.data(), end, passes);
+    if (error != std::errc() || stop != end || passes < 1 || passes > PREPARATION_PASSES) return std::nullopt;
+    return passes;
+}
+
+void endChildProcesses()
+{
+    DIR* threads = opendir(OWN_THREADS);
+    if (!threads) return;
+    while (const dirent* thread = readdir(threads)) {
+        if (thread->d_name[0] == '.') continue;
+        std::ifstream children(std::string(OWN_THREADS) + "/" + thread->d_name + "/children");
+        for (pid_t child = 0; children >> child;) {
+            kill(child, SIGKILL);
+            reap(child, 0);
+        }
     }
-    runningHelper = -1;
+    closedir(threads);
 }
 
 int runRendererPreparation(const std::vector<std::string>& arguments)
 {
-    if (arguments.empty()) return 1;
-    const int passes = std::atoi(arguments.front().c_str());
-    if (passes < 1 || passes > PREPARATION_PASSES) return 1;
+    const std::optional<int> passes = arguments.empty() ? std::nullopt : RendererPreparation::parsePasses(arguments.front());
+    if (!passes) return PREPARATION_REFUSED;
     const std::vector<std::string> settings(arguments.begin() + 1, arguments.end());
-    // The helper has no one to tell of a failure: the game never waits for it, and the worst a
-    // failed pass does is leave the renderer's cache as cold as it found it.
+    // The game never waits for its helper, and the worst a failed pass does is leave the
+    // renderer's cache as cold as it found it: the exit status is the trace, which the game
+    // writes in its Ogre.log.
     try {
         PApplication app;
         app.prepareRenderer(settings);
     } catch (...) {
-        return 1;
+        return PREPARATION_FAILED;
     }
     // The engine is shut down and the cache written: the next pass in this process anew, so
     // the game still knows it by its number and it still dies with the game.
-    if (passes == 1) return 0;
-    std::vector<std::string> next = helperArguments(passes - 1, settings);
+    if (*passes == 1) return PREPARATION_DONE;
+    std::vector<std::string> next = helperArguments(*passes - 1, settings);
+    startAfresh(lastDescriptor());
     execv(OWN_EXECUTABLE, pointersTo(next).data());
-    return 1;
+    return PREPARATION_NOT_STARTED;
 }

@@ -41,7 +41,7 @@ int keepFirstXError(Display* display, XErrorEvent* event)
 [[noreturn]] int endWithErrorLine(Display* display)
 {
     // _Exit runs no destructor: the preparation helper is ended here, not left to die after.
-    endRendererPreparation();
+    endChildProcesses();
     reportFatalError(std::string("The connection to the X server ") + DisplayString(display) +
                      " was lost.");
     std::_Exit(1);
@@ -53,7 +53,7 @@ int keepFirstXError(Display* display, XErrorEvent* event)
 {
     if (Display* again = XOpenDisplay(DisplayString(display))) {
         XCloseDisplay(again);
-        endRendererPreparation();
+        endChildProcesses();
         std::_Exit(0);
     }
     endWithErrorLine(display);

@@ -1,6 +1,6 @@
 // Program entry: one application object, run once; any failure becomes one line on standard
 // error. Exit status 0 for a normal end or a cancelled dialog, 1 for a fatal error. Started
-// with PREPARE_RENDERER_ARGUMENT it is the game's own preparation helper instead.
+// by the game as its renderer's preparation helper, it is that helper instead.
 #include "app/ErrorReport.h"
 #include "app/LibraryEnvironment.h"
 #include "app/PApplication.h"
@@ -17,7 +17,7 @@ int main(int argc, char** argv)
 {
     // Before anything that may start a thread.
     const LibraryEnvironment environment;
-    if (argc > 1 && std::string(argv[1]) == PREPARE_RENDERER_ARGUMENT)
+    if (RendererPreparation::startedAsHelper(argc, argv))
         return runRendererPreparation(std::vector<std::string>(argv + 2, argv + argc));
     std::optional<std::string> fatalError;
     {

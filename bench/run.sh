@@ -120,7 +120,10 @@ export LIBGL_ALWAYS_SOFTWARE=1 GALLIUM_DRIVER=llvmpipe
 # bench keeps caches of its own); nothing of the player's cache is read or written.
 export MESA_SHADER_CACHE_DIR="$OUT/shader-cache"
 unset MESA_SHADER_CACHE_DISABLE
-prepare_cache() { (cd "$GAME_DIR" && MESA_SHADER_CACHE_DIR="$1" ./korvane --prepare-renderer 3); }
+# The helper as the game starts it: its argument and the game's mark in its environment.
+prepare_cache() {
+  (cd "$GAME_DIR" && MESA_SHADER_CACHE_DIR="$1" KORVANE_RENDERER_PREPARATION=1 ./korvane --prepare-renderer 3)
+}
 prepare_cache "$MESA_SHADER_CACHE_DIR"
 # The load average misses what a shared host takes from this machine's cores: how much of its
 # cores it really has is shown by one busy loop alone against one on every core at once.

@@ -39,10 +39,16 @@ constexpr const char* ENGINE_START_LINE = "*-*-* OGRE Initialising";
 // How the game starts its helper: itself, with this first argument and then the passes left.
 constexpr const char* HELPER_ARGUMENT = "--prepare-renderer";
 constexpr std::size_t HELPER_PASSES_AT = 2;
+constexpr int PASSES = 3;
 // Where everything the helper prints must go.
 constexpr const char* NOWHERE = "/dev/null";
 // Between the fork and the helper's own start its descriptors are still being set.
 constexpr milliseconds HELPER_START_DEADLINE(10000);
+// What the game's log says of how its helper ended.
+constexpr const char* HELPER_DONE_LINE = "Renderer preparation: the helper ended with status 0.";
+constexpr const char* HELPER_ENDED_LINE = "Renderer preparation: the helper was ended as the dialog closed.";
+// After a killed game its helper must be gone within this.
+constexpr milliseconds ORPHAN_DEADLINE(10000);
 // The sanitizers' options, and the file name their reports take (with the process's id) when
 // they are kept.
 constexpr const char* SANITIZER_OPTIONS[] = {"ASAN_OPTIONS", "UBSAN_OPTIONS"};
@@ -231,6 +237,85 @@ TEST(PreparationWindow, CancelWhileTheHelperDrawsEndsItToo)
     ASSERT_TRUE(session.cancelDialog());
     ASSERT_NO_FATAL_FAILURE(expectQuietNormalEnd(session));
     EXPECT_NE(kill(helpers.front(), 0), 0) << "the helper outlived the game";
+    // Ended by the game itself as the dialog closed, not by the kernel once the game had gone.
+    EXPECT_EQ(occurrences(session.ogreLog(), HELPER_ENDED_LINE), 1u) << session.ogreLogTail();
+    expectNoSanitizerReport(folder);
+}
+
+// Gone or only waiting to be reaped.
+bool gone(pid_t process)
+{
+    std::ifstream stat("/proc/" + std::to_string(process) + "/stat");
+    std::string pid, name, state;
+    return !(stat >> pid >> name >> state) || state == "Z" || state == "X";
+}
+
+// The game killed while its helper draws its first pass: the helper goes with it, never
+// reaching its next pass (which it would, left to itself).
+TEST(PreparationWindow, HelperDiesWithAKilledGame)
+{
+    RunFolder folder(currentTestName());
+    GameSession session(folder);
+    ASSERT_TRUE(session.serverReady());
+    launchWith(session, folder, {{CACHE_FOLDER_VARIABLE, folder.outputDir() + "/shader-cache"}}, {CACHE_OFF_VARIABLE});
+    ASSERT_NE(session.waitForDialog(), 0u) << session.ogreLogTail();
+    const std::vector<pid_t> helpers = childrenOf(session.pid());
+    ASSERT_EQ(helpers.size(), 1u) << "no preparation helper beside the dialog";
+    const pid_t helper = helpers.front();
+    ASSERT_TRUE(runsAsHelper(helper)) << "the game's child never ran as the helper";
+    const std::string firstPass = argumentsOf(helper).at(HELPER_PASSES_AT);
+    ASSERT_EQ(kill(session.pid(), SIGKILL), 0);
+    EXPECT_EQ(session.waitExit(EXIT_TIMEOUT), std::optional<int>(-SIGKILL));
+    const auto deadline = std::chrono::steady_clock::now() + ORPHAN_DEADLINE;
+    bool nextPass = false;
+    while (!gone(helper) && !nextPass && std::chrono::steady_clock::now() < deadline) {
+        const std::vector<std::string> arguments = argumentsOf(helper);
+        nextPass = arguments.size() > HELPER_PASSES_AT && arguments[HELPER_PASSES_AT] != firstPass;
+        sleepFor(milliseconds(10));
+    }
+    const bool outlived = !gone(helper);
+    // Left behind, it is ended here: this test started it.
+    if (outlived) kill(helper, SIGKILL);
+    EXPECT_FALSE(nextPass) << "the helper went on to its next pass after the game was killed";
+    EXPECT_FALSE(outlived) << "the helper outlived the killed game";
+}
+
+// Every start of the helper, the game's own and each pass's anew, begins as a fresh process's
+// would: nothing open but the three streams, the broken-pipe signal at its default, no signal
+// blocked. A helper that ends by itself leaves its exit status in the game's log.
+TEST(PreparationWindow, HelperStartsAfreshAndItsEndIsLogged)
+{
+    RunFolder folder(currentTestName());
+    const std::string starts = folder.outputDir() + "/starts.txt";
+    GameSession session(folder);
+    ASSERT_TRUE(session.serverReady());
+    launchWith(session, folder,
+               {{CACHE_FOLDER_VARIABLE, folder.outputDir() + "/shader-cache"},
+                {"LD_PRELOAD", KORVANE_START_WITNESS},
+                {"STARTS_WITNESS_FILE", starts}},
+               {CACHE_OFF_VARIABLE});
+    ASSERT_NE(session.waitForDialog(), 0u) << session.ogreLogTail();
+    ASSERT_TRUE(helperEnded(session, HELPER_DEADLINE)) << "the helper still runs";
+    ASSERT_TRUE(session.cancelDialog());
+    ASSERT_NO_FATAL_FAILURE(expectQuietNormalEnd(session));
+    EXPECT_EQ(occurrences(session.ogreLog(), HELPER_DONE_LINE), 1u) << session.ogreLogTail();
+
+    std::ifstream lines(starts);
+    int helperStarts = 0;
+    for (std::string line; std::getline(lines, line);) {
+        std::istringstream fields(line);
+        std::string argument, ignored, blocked, descriptor;
+        fields >> argument >> ignored >> blocked;
+        if (argument != HELPER_ARGUMENT) continue;
+        ++helperStarts;
+        SCOPED_TRACE(line);
+        EXPECT_EQ((std::stoull(ignored, nullptr, 16) >> (SIGPIPE - 1)) & 1, 0u) << "the broken-pipe signal ignored";
+        EXPECT_EQ(std::stoull(blocked, nullptr, 16), 0u) << "signals blocked";
+        std::vector<std::string> inherited;
+        while (fields >> descriptor) inherited.push_back(descriptor);
+        EXPECT_TRUE(inherited.empty()) << "descriptors kept open: " << ::testing::PrintToString(inherited);
+    }
+    EXPECT_EQ(helperStarts, PASSES) << "not every pass of the helper started";
     expectNoSanitizerReport(folder);
 }
 

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -329,5 +330,35 @@ TEST(StartEnvironment, EveryChangeComesBeforeAnyThread)
         EXPECT_TRUE(mostThreads.count(name)) << name << " was never set";
     for (const auto& [name, threads] : mostThreads) EXPECT_EQ(threads, 1) << name << " was set beside other threads";
 }
+
+// Arguments a player may type: the game ignores each and starts as usual, the argument by
+// which the game starts its own renderer's preparation helper among them.
+class TypedArguments : public ::testing::TestWithParam<std::vector<std::string>> {};
+
+TEST_P(TypedArguments, StartTheGameAsUsual)
+{
+    RunFolder folder(currentTestName());
+    std::vector<std::string> argv = {folder.file("korvane")};
+    for (const std::string& argument : GetParam()) argv.push_back(argument);
+    GameSession session(folder);
+    ASSERT_TRUE(session.serverReady());
+    session.launchCommand(argv, {}, {}, folder.path());
+    ASSERT_NE(session.waitForDialog(), 0u) << "status " << ::testing::PrintToString(session.waitExit(milliseconds(0)))
+                                           << "\nstderr: " << session.standardError();
+    ASSERT_TRUE(session.cancelDialog());
+    ASSERT_NO_FATAL_FAILURE(expectQuietNormalEnd(session));
+}
+
+INSTANTIATE_TEST_SUITE_P(Player, TypedArguments,
+                         ::testing::Values(std::vector<std::string>{"--prepare-renderer"},
+                                           std::vector<std::string>{"--prepare-renderer", "1"},
+                                           std::vector<std::string>{"--prepare-renderer", "99999999999999999999"},
+                                           std::vector<std::string>{"--help"}),
+                         [](const ::testing::TestParamInfo<std::vector<std::string>>& info) {
+                             std::string name;
+                             for (const std::string& argument : info.param)
+                                 for (char c : argument) name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
+                             return name;
+                         });
 
 }  // namespace

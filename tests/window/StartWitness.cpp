@@ -4,7 +4,10 @@
 // scatters its course (the first COURSE_WITNESS_UNITS units the engine hands out, one a line in
 // hexadecimal floating point, to the file COURSE_WITNESS_FILE); and every change to the
 // environment with how many threads the process had then ("NAME THREADS", one a line, to the
-// file SETENV_WITNESS_FILE). Without those variables it changes nothing.
+// file SETENV_WITNESS_FILE); and how each process started, before its program ran (its first
+// argument, the signals it ignored and blocked, its descriptors above the three streams and
+// where they led: "ARGUMENT IGNORED BLOCKED TARGET...", one line a start, to STARTS_WITNESS_FILE).
+// Without those variables it changes nothing.
 #include <OgreMath.h>
 
 #include <dirent.h>
@@ -12,7 +15,10 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <mutex>
+#include <string>
+#include <unistd.h>
 
 namespace {
 
@@ -31,6 +37,45 @@ long numberFrom(const char* variable)
 __attribute__((constructor)) void drawAsALibraryWould()
 {
     for (long i = numberFrom("COURSE_WITNESS_DRAWS_BEFORE"); i > 0; --i) std::rand();
+}
+
+std::string firstArgument()
+{
+    std::ifstream in("/proc/self/cmdline", std::ios::binary);
+    std::string program, argument;
+    std::getline(in, program, '\0');
+    std::getline(in, argument, '\0');
+    return argument.empty() ? "-" : argument;
+}
+
+std::string statusField(const std::string& field)
+{
+    std::ifstream in("/proc/self/status");
+    for (std::string line; std::getline(in, line);)
+        if (line.rfind(field + ":", 0) == 0) return line.substr(line.find_first_not_of(" \t", field.size() + 1));
+    return "?";
+}
+
+__attribute__((constructor)) void witnessTheStart()
+{
+    const char* path = std::getenv("STARTS_WITNESS_FILE");
+    if (!path) return;
+    std::string line = firstArgument() + " " + statusField("SigIgn") + " " + statusField("SigBlk");
+    if (DIR* descriptors = opendir("/proc/self/fd")) {
+        const int own = dirfd(descriptors);
+        while (const dirent* entry = readdir(descriptors)) {
+            const int descriptor = std::atoi(entry->d_name);
+            if (entry->d_name[0] == '.' || descriptor <= STDERR_FILENO || descriptor == own) continue;
+            char target[4096];
+            const ssize_t length = readlink((std::string("/proc/self/fd/") + entry->d_name).c_str(), target, sizeof target - 1);
+            line += " " + std::string(target, length > 0 ? std::size_t(length) : 0);
+        }
+        closedir(descriptors);
+    }
+    if (std::FILE* file = std::fopen(path, "a")) {
+        std::fprintf(file, "%s\n", line.c_str());
+        std::fclose(file);
+    }
 }
 
 std::mutex witnessed;
