@@ -44,6 +44,7 @@
 #include "common/SceneNames.h"
 #include "flow/PFrameListener.h"
 #include "ghost/GhostRun.h"
+#include "ship/EngineFlames.h"
 #include "ship/Navicella.h"
 #include "ship/ShipTuning.h"
 
@@ -323,12 +324,7 @@ public:
         GhostPose pose;
         pose.orientation = ship->shipNode->getOrientation();
         pose.position = ship->shipNode->getPosition() + pose.orientation * GHOST_BESIDE_SHIP;
-        GhostRun run;
-        run.missionMilliseconds = GHOST_RUN_MILLISECONDS;
-        for (std::uint32_t i = 0; i < GhostRun::samplesFor(run.missionMilliseconds, run.rate); ++i) {
-            run.add(GhostSample::of(pose));
-        }
-        listener->ghost.raceAgainst(std::move(run));
+        listener->ghost.raceAgainst(GhostRun::holding(pose, GHOST_RUN_MILLISECONDS));
         for (Ogre::ParticleSystem* flame : listener->ghost.copy().flames()) EngineFlames::burnAtRest(flame);
     }
 

@@ -3,6 +3,7 @@
 #include "common/PlayerFile.h"
 
 #include "common/FileWriter.h"
+#include "common/PlainFileRead.h"
 #include "common/ControlsLines.h"
 #include "common/Trimmed.h"
 
@@ -10,14 +11,11 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstring>
 #include <ctime>
 #include <set>
 #include <sstream>
 
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 namespace {
 // Larger than anything the game writes by far; more is not a file of ours.
@@ -149,37 +147,6 @@ void logWrite(const std::string& path, bool written, const std::string& reason)
         logPlayerFile(path + " not written (" + reason + "); the old file is kept.");
     }
 }
-
-// The file's bytes, or why they cannot be had. Opened without blocking so that a named pipe
-// in its place cannot stall the start, and read only if it is a plain file.
-std::string readFile(const std::string& path, std::string& text)
-{
-    const int descriptor = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (descriptor < 0) return std::string("it cannot be opened: ") + std::strerror(errno);
-    struct stat status {};
-    std::string problem;
-    if (::fstat(descriptor, &status) != 0 || !S_ISREG(status.st_mode)) {
-        problem = "it is not a regular file";
-    } else {
-        char buffer[4096];
-        for (;;) {
-            const ssize_t got = ::read(descriptor, buffer, sizeof buffer);
-            if (got < 0 && errno == EINTR) continue;
-            if (got < 0) {
-                problem = std::string("it cannot be read: ") + std::strerror(errno);
-                break;
-            }
-            if (got == 0) break;
-            text.append(buffer, static_cast<std::size_t>(got));
-            if (text.size() > MAX_PLAYER_FILE_BYTES) {
-                problem = "it is too large";
-                break;
-            }
-        }
-    }
-    ::close(descriptor);
-    return problem;
-}
 }  // namespace
 
 PlayerFile::PlayerFile(std::string path, FileWriter* writer) : file(std::move(path)), writer(writer)
@@ -207,7 +174,7 @@ void PlayerFile::load()
         return;
     }
     std::string text;
-    std::string problem = readFile(file.path(), text);
+    std::string problem = readPlainFile(file.path(), MAX_PLAYER_FILE_BYTES, text);
     PlayerValues read;
     std::vector<std::string> refusals;
     if (problem.empty()) problem = problemWith(text, read, refusals);

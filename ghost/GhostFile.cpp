@@ -3,6 +3,7 @@
 
 #include "ghost/Checksum.h"
 #include "common/FileWriter.h"
+#include "common/PlainFileRead.h"
 
 #include <OgreLogManager.h>
 
@@ -10,9 +11,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 namespace {
 constexpr char MAGIC[8] = {'K', 'O', 'R', 'V', 'G', 'H', 'S', 'T'};
@@ -73,38 +72,13 @@ void logWritten(const std::string& path, const std::string& samples, bool writte
     }
 }
 
-// The file's bytes, or why they cannot be had: only a plain file is read (a link, a folder or a
-// pipe in its place is refused unread), opened without blocking, and never past the largest ghost.
+// The file's bytes, or why they cannot be had: a link in its place is refused unread, as is
+// anything but a plain file, and nothing is read past the largest ghost.
 std::string readGhost(const std::string& path, std::string& bytes)
 {
     struct stat status {};
     if (::lstat(path.c_str(), &status) == 0 && S_ISLNK(status.st_mode)) return "it is a link";
-    const int descriptor = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC);
-    if (descriptor < 0) return std::string("it cannot be opened: ") + std::strerror(errno);
-    std::string problem;
-    if (::fstat(descriptor, &status) != 0 || !S_ISREG(status.st_mode)) {
-        problem = "it is not a regular file";
-    } else if (static_cast<std::size_t>(status.st_size) > GhostFile::MAX_BYTES) {
-        problem = "it is too large";
-    } else {
-        char buffer[16384];
-        for (;;) {
-            const ssize_t got = ::read(descriptor, buffer, sizeof buffer);
-            if (got < 0 && errno == EINTR) continue;
-            if (got < 0) {
-                problem = std::string("it cannot be read: ") + std::strerror(errno);
-                break;
-            }
-            if (got == 0) break;
-            bytes.append(buffer, static_cast<std::size_t>(got));
-            if (bytes.size() > GhostFile::MAX_BYTES) {
-                problem = "it is too large";
-                break;
-            }
-        }
-    }
-    ::close(descriptor);
-    return problem;
+    return readPlainFile(path, GhostFile::MAX_BYTES, bytes);
 }
 }  // namespace
 

@@ -122,6 +122,14 @@ bool GhostRun::addDelivery(std::uint32_t playMilliseconds)
     return true;
 }
 
+GhostRun GhostRun::holding(const GhostPose& pose, std::uint32_t missionMilliseconds)
+{
+    GhostRun run;
+    run.missionMilliseconds = missionMilliseconds;
+    run.samples.assign(samplesFor(missionMilliseconds, run.rate), GhostSample::of(pose));
+    return run;
+}
+
 std::uint32_t GhostRun::samplesFor(std::uint32_t missionMilliseconds, std::uint32_t rate)
 {
     return static_cast<std::uint32_t>(std::uint64_t(missionMilliseconds) * rate / 1000 + 1);

@@ -58,6 +58,9 @@ public:
     // The play time of the n-th delivery (from 1), if the run made that many.
     bool deliveryTime(int number, std::uint32_t& playMilliseconds) const;
 
+    // A run that holds one pose from its start to its end, this many milliseconds later.
+    static GhostRun holding(const GhostPose& pose, std::uint32_t missionMilliseconds);
+
     // How many samples a run of this many milliseconds holds at `rate` samples a second: one at
     // every period from the first play frame up to the end, both counted.
     static std::uint32_t samplesFor(std::uint32_t missionMilliseconds, std::uint32_t rate);

@@ -412,6 +412,18 @@ protected:
             return bytesOf(ghostPath());
         }
     };
+
+    // A new player's first mission of this many seconds: the records and the ghost it leaves.
+    struct Kept {
+        std::string records;
+        std::string ghost;
+    };
+    Kept firstMission(double seconds)
+    {
+        Start first("", "");
+        first.flyMission(seconds);
+        return {first.records(), first.ghost()};
+    }
 };
 
 TEST_F(GhostRaceTest, TheNextStartRacesTheRecordedRunInStepWithThePlayClockAndThePauseHoldsIt)
@@ -468,13 +480,7 @@ TEST_F(GhostRaceTest, TheNextStartRacesTheRecordedRunInStepWithThePlayClockAndTh
 
 TEST_F(GhostRaceTest, ASlowerMissionKeepsTheOldGhostAndAFasterOneReplacesIt)
 {
-    std::string records, ghost;
-    {
-        Start first("", "");
-        first.flyMission(8.5);
-        records = first.records();
-        ghost = first.ghost();
-    }
+    auto [records, ghost] = firstMission(8.5);
     {
         Start slower(records, ghost);
         slower.flyMission(10.5);
@@ -492,12 +498,7 @@ TEST_F(GhostRaceTest, ASlowerMissionKeepsTheOldGhostAndAFasterOneReplacesIt)
 
 TEST_F(GhostRaceTest, AGhostWhoseRecordWasDeletedIsDroppedAndTheNextBestWritesANewOne)
 {
-    std::string ghost;
-    {
-        Start first("", "");
-        first.flyMission(6);
-        ghost = first.ghost();
-    }
+    const std::string ghost = firstMission(6).ghost;
     GhostLog log;
     Start again("", ghost);
     EXPECT_FALSE(again.listener->ghost.racing());
@@ -511,13 +512,7 @@ TEST_F(GhostRaceTest, AGhostWhoseRecordWasDeletedIsDroppedAndTheNextBestWritesAN
 
 TEST_F(GhostRaceTest, ItsKeyHidesAndShowsItAndTheChoiceIsKept)
 {
-    std::string records, ghost;
-    {
-        Start first("", "");
-        first.flyMission(4);
-        records = first.records();
-        ghost = first.ghost();
-    }
+    auto [records, ghost] = firstMission(4);
     {
         Start hiding(records, ghost);
         monotonic_clock::advance(1);
@@ -545,13 +540,7 @@ TEST_F(GhostRaceTest, ItsKeyHidesAndShowsItAndTheChoiceIsKept)
 
 TEST_F(GhostRaceTest, NothingOfTheRulesSeesIt)
 {
-    std::string records, ghost;
-    {
-        Start first("", "");
-        first.flyMission(3);
-        records = first.records();
-        ghost = first.ghost();
-    }
+    auto [records, ghost] = firstMission(3);
     Start second(records, ghost);
     Ogre::SceneNode* node = second.ghostNode();
     for (unsigned i = 0; i < node->numAttachedObjects(); ++i) {
@@ -568,13 +557,7 @@ TEST_F(GhostRaceTest, NothingOfTheRulesSeesIt)
 
 TEST_F(GhostRaceTest, ABestTimeWhoseGhostCannotBeWrittenNeverRacesTheOldOne)
 {
-    std::string records, ghost;
-    {
-        Start first("", "");
-        first.flyMission(6.5);
-        records = first.records();
-        ghost = first.ghost();
-    }
+    auto [records, ghost] = firstMission(6.5);
     {
         Start faster(records, ghost);
         // Whatever holds the temporary name and cannot be taken away stops the ghost's write.
@@ -607,11 +590,7 @@ protected:
     std::string deliveredAfter(double seconds, std::uint32_t bestFirstDelivery)
     {
         PFrameListener& listener = world.startListener();
-        GhostRun best;
-        best.missionMilliseconds = 20000;
-        for (std::uint32_t i = 0; i < GhostRun::samplesFor(best.missionMilliseconds, best.rate); ++i) {
-            best.add(GhostSample());
-        }
+        GhostRun best = GhostRun::holding(GhostPose(), 20000);
         best.addDelivery(bestFirstDelivery);
         listener.ghost.raceAgainst(std::move(best));
         EXPECT_TRUE(world.enterPlay());

@@ -3,10 +3,10 @@
 // the five maluses (the pig once more in a wide window, the drunk once more after a mode switch
 // has taken the message line), a crate's absorption, a delivery, a world wrap, the mission
 // banner, the finale with its line of the mission's time (a new best, and a time beside the
-// best), the step line once a crate is aboard, the flames at rest and at full thrust, the
-// compass on a box above, and the sky straight at each pole; the order the sky
-// is drawn in among the rest, and that it leaves no pixel to the colour the game no longer
-// clears; and the records' lines read back as text.
+// best), the step line once a crate is aboard, the flames at rest and at full thrust, the best
+// run's ghost beside the ship and a delivery's split against it, the compass on a box above, and
+// the sky straight at each pole; the order the sky is drawn in among the rest, and that it leaves
+// no pixel to the colour the game no longer clears; and the records' lines read back as text.
 // Every state is set up directly on the game's own objects, then drawn for a fixed number of
 // frames. With KORVANE_ACCEPT_VISUALS=1 the pictures become the new references.
 #include "tests/visual/ReferenceImage.h"
@@ -17,8 +17,11 @@
 #include "tests/window/RunFolder.h"
 
 #include "flow/ExtendedCamera.h"
+#include "ghost/GhostRun.h"
+#include "ship/EngineFlames.h"
 #include "ship/Navicella.h"
 #include "ship/ShipTuning.h"
+#include "common/Hud.h"
 #include "common/MediaNames.h"
 #include "common/NodePosition.h"
 #include "common/PlayerFile.h"
@@ -88,6 +91,12 @@ constexpr int ABSORBED_CRATE = 3;
 const Ogre::Vector3 CRATE_AHEAD(0, 0, 200);
 // Open markers this much darker are a change the comparison must see.
 constexpr float SUBTLE_DARKENING = 0.85f;
+// The best run's ghost beside the ship, in the ship's own frame: to its left and a little ahead,
+// where the chase camera shows both.
+const Ogre::Vector3 GHOST_BESIDE_SHIP(70, 10, 90);
+// Longer than any picture's frames: the ghost is still racing when it is taken.
+constexpr std::uint32_t GHOST_RUN_MILLISECONDS = 60000;
+constexpr std::uint32_t GHOST_FIRST_DELIVERY_MILLISECONDS = 3000;
 // Where the ship stands to deliver: well inside the delivery range, and low enough that its
 // nose ray still meets the marker while the chase view shows the marker above the ship.
 const Ogre::Vector3 DELIVERY_STANCE(0, -70, -500);
@@ -227,6 +236,19 @@ void flamesAt(VisualGame& game, bool fullThrust)
     game.mouse.release(OIS::MB_Left);
 }
 
+// A best run's ghost holding still beside where the ship stands (as placeShip leaves it), its
+// flames at rest as the game sets them; its first delivery at the given play time, if any.
+void raceGhostBeside(VisualGame& game, const Ogre::Vector3& shipAt, std::uint32_t firstDelivery = 0)
+{
+    GhostPose pose;
+    pose.position = shipAt + GHOST_BESIDE_SHIP;
+    GhostRun best = GhostRun::holding(pose, GHOST_RUN_MILLISECONDS);
+    if (firstDelivery > 0) best.addDelivery(firstDelivery);
+    PFrameListener& listener = game.listener();
+    listener.ghost.raceAgainst(std::move(best));
+    for (Ogre::ParticleSystem* flame : listener.ghost.copy().flames()) EngineFlames::burnAtRest(flame);
+}
+
 // Coasting before the stargate with the malus just taken.
 std::function<void(VisualGame&)> underMalus(void (Navicella::*activate)())
 {
@@ -325,6 +347,24 @@ const VisualState STATES[] = {
      }},
     {"flames_at_rest", [](VisualGame& game) { flamesAt(game, false); }},
     {"flames_full_thrust", [](VisualGame& game) { flamesAt(game, true); }},
+    {"ghost_beside_ship",
+     [](VisualGame& game) {
+         playAt(game, OPEN_SPACE);
+         raceGhostBeside(game, OPEN_SPACE);
+         game.frames(STEADY_FRAMES);
+     }},
+    // The play clock held at zero, this run's first delivery is the best run's time ahead of it.
+    {"ghost_split",
+     [](VisualGame& game) {
+         precisionAt(game, STARGATE_VIEW);
+         const int marker = firstOpenMarker(game);
+         raceGhostBeside(game, worldPosition(game.sceneMgr()->getSceneNode(std::to_string(marker))) + DELIVERY_STANCE,
+                         GHOST_FIRST_DELIVERY_MILLISECONDS);
+         deliverTo(game, marker);
+         game.frames(HALF_DELIVERY_FRAMES);
+         EXPECT_EQ(captionOf(media::STEP_ELEMENT),
+                   "DELIVERED — " + std::to_string(game.ship().facts().openMarkers) + " LEFT  −3 s");
+     }},
     {"compass_above",
      [](VisualGame& game) {
          precisionAt(game, OPEN_SPACE);
