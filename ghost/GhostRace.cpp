@@ -27,6 +27,10 @@ void GhostRace::setUp(Ogre::SceneManager* scene, PlayerFile* keptIn, FileWriter*
     run.reserve();
     isShown = playerFile->values().ghostShown;
     file = std::make_unique<GhostFile>(GhostFile::besidePlayerFile(playerFile->path()), writer);
+    // Built before play whether or not there is a ghost to race, hidden until there is: its
+    // engines' sparks then take their turn among the effects made with the world, in the same
+    // order at every start.
+    ghostShip.build(sceneMgr);
     GhostRun read;
     // No best time, no ghost to race, whatever lies in the file.
     if (file->load(fingerprint, playerFile->values().bestSeconds ? playerFile->values().ghostName : std::string(),
@@ -38,7 +42,6 @@ void GhostRace::setUp(Ogre::SceneManager* scene, PlayerFile* keptIn, FileWriter*
 void GhostRace::raceAgainst(std::optional<GhostRun> rival)
 {
     best = std::move(rival);
-    if (best && !ghostShip.built()) ghostShip.build(sceneMgr);
     if (!best) ghostShip.hide();
 }
 

@@ -60,8 +60,9 @@ void GhostShip::place(const GhostPose& pose, float presence, bool shown)
     if (presence != presenceShown) {
         presenceShown = presence;
         for (const Ogre::MaterialPtr& material : materials) setSeeThroughAlpha(material, GHOST_ALPHA * presence);
-        for (Ogre::ParticleSystem* flame : flameSystems) flame->setEmitting(presence >= 1);
     }
+    // Its engines burn while it races, and go out as it fades.
+    burn(presence >= 1);
     if (!isVisible) {
         node->setVisible(true, true);
         isVisible = true;
@@ -73,4 +74,13 @@ void GhostShip::hide()
     if (!node) return;
     node->setVisible(false, true);
     isVisible = false;
+    // A hidden ghost's flames make no more sparks.
+    burn(false);
+}
+
+void GhostShip::burn(bool on)
+{
+    if (on == flamesBurning) return;
+    flamesBurning = on;
+    for (Ogre::ParticleSystem* flame : flameSystems) flame->setEmitting(on);
 }

@@ -30,9 +30,12 @@ public:
     bool visible() const { return isVisible; }
 
 private:
+    void burn(bool on);
+
     Ogre::SceneNode* node = nullptr;
     std::vector<Ogre::MaterialPtr> materials;
     std::vector<Ogre::ParticleSystem*> flameSystems;
     float presenceShown = -1;
     bool isVisible = false;
+    bool flamesBurning = true;
 };

@@ -383,7 +383,7 @@ protected:
         }
         std::string ghostPath() const { return GhostFile::besidePlayerFile(world.playerFilePath()); }
         Ogre::SceneNode* ghostNode() { return world.sceneMgr()->getSceneNode(ghost::SHIP_NODE); }
-        bool ghostInScene() { return world.sceneMgr()->hasSceneNode(ghost::SHIP_NODE); }
+        bool ghostInSight() { return ghostNode()->getAttachedObject(0)->isVisible(); }
         // Flies the scripted path for `seconds` of play, then the last delivery.
         void flyMission(double seconds)
         {
@@ -431,7 +431,8 @@ TEST_F(GhostRaceTest, TheNextStartRacesTheRecordedRunInStepWithThePlayClockAndTh
     std::string records, ghost;
     {
         Start first("", "");
-        EXPECT_FALSE(first.ghostInScene()) << "a ghost with nothing to race";
+        ASSERT_TRUE(first.world.frame(FRAME));
+        EXPECT_FALSE(first.ghostInSight()) << "a ghost with nothing to race";
         first.flyMission(12);
         records = first.records();
         ghost = first.ghost();
@@ -502,7 +503,9 @@ TEST_F(GhostRaceTest, AGhostWhoseRecordWasDeletedIsDroppedAndTheNextBestWritesAN
     GhostLog log;
     Start again("", ghost);
     EXPECT_FALSE(again.listener->ghost.racing());
-    EXPECT_FALSE(again.ghostInScene());
+    monotonic_clock::advance(1);
+    ASSERT_TRUE(again.world.frame(FRAME));
+    EXPECT_FALSE(again.ghostInSight());
     ASSERT_EQ(log.lines.size(), 1u);
     EXPECT_NE(log.lines[0].find("is not the best time's ghost"), std::string::npos) << log.lines[0];
     again.flyMission(7);

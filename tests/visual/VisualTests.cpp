@@ -353,13 +353,16 @@ const VisualState STATES[] = {
          raceGhostBeside(game, OPEN_SPACE);
          game.frames(STEADY_FRAMES);
      }},
-    // The play clock held at zero, this run's first delivery is the best run's time ahead of it.
+    // The play clock held at zero, this run's first delivery is the best run's time ahead of it;
+    // the ghost hidden by its key, the split is still told.
     {"ghost_split",
      [](VisualGame& game) {
          precisionAt(game, STARGATE_VIEW);
          const int marker = firstOpenMarker(game);
          raceGhostBeside(game, worldPosition(game.sceneMgr()->getSceneNode(std::to_string(marker))) + DELIVERY_STANCE,
                          GHOST_FIRST_DELIVERY_MILLISECONDS);
+         game.press(OIS::KC_V);
+         EXPECT_FALSE(game.listener().ghost.shown());
          deliverTo(game, marker);
          game.frames(HALF_DELIVERY_FRAMES);
          EXPECT_EQ(captionOf(media::STEP_ELEMENT),
