@@ -11,6 +11,7 @@
 
 #include <cctype>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -360,5 +361,30 @@ INSTANTIATE_TEST_SUITE_P(Player, TypedArguments,
                                  for (char c : argument) name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
                              return name;
                          });
+
+// The dialog's logo is a PNG image, which only the codec plug-in reads: a plugins.cfg without
+// it leaves the dialog without its logo, and Ogre.log says so once (the dialog still works).
+TEST(DialogLogo, WithoutItsCodecIsOneLogLine)
+{
+    constexpr const char* CODEC_LINE = "Plugin=Codec_STBI\n";
+    constexpr const char* NO_LOGO_LINE = "Can not load backdrop for config dialog";
+    RunFolder folder(currentTestName());
+    std::string plugins = folder.read("plugins.cfg");
+    const std::size_t codec = plugins.find(CODEC_LINE);
+    ASSERT_NE(codec, std::string::npos) << plugins;
+    folder.write("plugins.cfg", plugins.erase(codec, std::strlen(CODEC_LINE)));
+    GameSession session(folder);
+    ASSERT_TRUE(session.serverReady());
+    session.launch();
+    ASSERT_NE(session.waitForDialog(), 0u) << "stderr: " << session.standardError();
+    ASSERT_TRUE(session.cancelDialog());
+    ASSERT_NO_FATAL_FAILURE(expectQuietNormalEnd(session));
+    const std::string log = session.ogreLog();
+    EXPECT_EQ(occurrences(log, NO_LOGO_LINE), 1u) << session.ogreLogTail(40);
+    const std::size_t line = log.find(NO_LOGO_LINE);
+    if (line != std::string::npos) {
+        EXPECT_NE(log.substr(line, log.find('\n', line) - line).find("png"), std::string::npos) << "the line names no format";
+    }
+}
 
 }  // namespace
