@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cstdlib>
 #include <cstring>
@@ -19,6 +20,7 @@
 #include <optional>
 #include <sstream>
 #include <string>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -386,5 +388,99 @@ TEST(DialogLogo, WithoutItsCodecIsOneLogLine)
         EXPECT_NE(log.substr(line, log.find('\n', line) - line).find("png"), std::string::npos) << "the line names no format";
     }
 }
+
+// The moments a process ends while the engine's threads may still run: a fatal error in the
+// media right after the dialog (a mesh cut to 16 bytes, the instruments' overlay cut in half),
+// and Esc at the very first frame. Each is run many times with core dumps on: every start
+// ends as its row says, and neither the game nor its helper leaves a core file or any other
+// file of its own in the player's folder.
+struct EndingCase {
+    std::string name;
+    // Damages the run folder; nothing for a normal start.
+    std::function<void(const RunFolder&)> damage;
+    bool fatal;
+};
+
+std::ostream& operator<<(std::ostream& out, const EndingCase& c)
+{
+    return out << c.name;
+}
+
+constexpr int ENDINGS_PER_ROW = 12;
+
+// Every name in the folder, the files the game writes there by design left out.
+std::vector<std::string> ownFilesIn(const std::string& folder)
+{
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+        const std::string name = entry.path().filename().string();
+        if (name != "Ogre.log" && name != "ogre.cfg") names.push_back(name);
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+void cutMediaFile(const RunFolder& folder, const std::string& relative, std::size_t keep)
+{
+    std::string bytes = folder.read(relative);
+    ASSERT_GT(bytes.size(), keep) << relative;
+    // The media are links into the build in some run folders: the copy is replaced, not written through.
+    folder.remove(relative);
+    folder.write(relative, bytes.substr(0, keep == 0 ? bytes.size() / 2 : keep));
+}
+
+class EndingRace : public ::testing::TestWithParam<EndingCase> {};
+
+TEST_P(EndingRace, NoCoreAndNoFileLeftBehind)
+{
+    const EndingCase& c = GetParam();
+    RunFolder folder(currentTestName());
+    if (c.damage) {
+        ASSERT_NO_FATAL_FAILURE(c.damage(folder));
+    }
+    // Core files are written into the folder the process works in, the player's.
+    rlimit core{RLIM_INFINITY, RLIM_INFINITY};
+    rlimit before{};
+    getrlimit(RLIMIT_CORE, &before);
+    if (setrlimit(RLIMIT_CORE, &core) != 0) {
+        core.rlim_cur = before.rlim_max;
+        setrlimit(RLIMIT_CORE, &core);
+    }
+    struct RestoreLimit {
+        rlimit limit;
+        ~RestoreLimit() { setrlimit(RLIMIT_CORE, &limit); }
+    } restore{before};
+    const std::vector<std::string> filesBefore = ownFilesIn(folder.path());
+    for (int start = 0; start < ENDINGS_PER_ROW && !HasFailure(); ++start) {
+        SCOPED_TRACE("start " + std::to_string(start));
+        GameSession session(folder);
+        ASSERT_TRUE(session.serverReady());
+        session.launch();
+        ASSERT_TRUE(session.acceptDialog()) << session.ogreLogTail();
+        if (c.fatal) {
+            const auto status = session.waitExit(EXIT_TIMEOUT);
+            ASSERT_TRUE(status.has_value()) << session.ogreLogTail();
+            const std::string errors = session.standardError();
+            EXPECT_EQ(*status, 1) << "stderr: " << errors << "\n" << session.ogreLogTail();
+            EXPECT_EQ(std::count(errors.begin(), errors.end(), '\n'), 1) << errors;
+        } else {
+            ASSERT_NE(session.waitForGameWindow(), 0u) << session.ogreLogTail();
+            session.holdEscapeUntilExit();
+            ASSERT_NO_FATAL_FAILURE(expectQuietNormalEnd(session));
+        }
+        EXPECT_TRUE(processesWorkingIn(folder.path()).empty()) << "a process was left behind";
+        EXPECT_EQ(ownFilesIn(folder.path()), filesBefore) << "a file was left in the player's folder";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Shutdown, EndingRace,
+    ::testing::Values(
+        EndingCase{"mesh_cut_to_16_bytes",
+                   [](const RunFolder& f) { cutMediaFile(f, "media/models/cassa.mesh", 16); }, true},
+        EndingCase{"instruments_overlay_cut_in_half",
+                   [](const RunFolder& f) { cutMediaFile(f, "media/scripts/KorvaneInstruments.overlay", 0); }, true},
+        EndingCase{"escape_at_the_first_frame", nullptr, false}),
+    [](const ::testing::TestParamInfo<EndingCase>& info) { return info.param.name; });
 
 }  // namespace
