@@ -293,6 +293,7 @@ void PApplication::installFrameListener(OIS::Keyboard* keyboard, OIS::Mouse* mou
     frameListener->records.keepIn(&playerFile);
     frameListener->sounds.attach(soundStage.get(), camera, sceneMgr);
     frameListener->sounds.keepIn(&playerFile);
+    frameListener->clearView.watch(camera, sceneMgr->getSceneNode(scene::RING_NODE), ship->shipNode);
     if (raceGhost) {
         frameListener->ghost.watch(ship.get());
         frameListener->ghost.setUp(sceneMgr, &playerFile, &fileWriter, courseFingerprint);

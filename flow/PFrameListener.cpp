@@ -235,6 +235,8 @@ void PFrameListener::runPlay(float dt)
         const Ogre::Vector3 eyeGoal = worldPosition(ship->cameraNode);
         const Ogre::Vector3 aimGoal = worldPosition(ship->sightNode);
         chaseCamera->follow(eyeGoal, aimGoal);
+        // The camera's view of the ship kept clear of the ring's tube it may be flying through.
+        clearView.update(missionAccomplished);
     }
     // 7. The stargate spins, finale included.
     sceneMgr->getSceneNode(scene::STARGATE_NODE)

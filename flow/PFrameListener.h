@@ -2,6 +2,7 @@
 // ship, the chase camera, the stargate spin, the play clock, the finale and the sound in a fixed order.
 #pragma once
 
+#include "flow/ClearView.h"
 #include "flow/FrameSounds.h"
 #include "flow/GamePause.h"
 #include "flow/HudLayout.h"
@@ -116,6 +117,7 @@ public:
     SpaceCompass compass;
     StepLine stepLine;
     MalusTag malusTag;
+    ClearView clearView;
     GamePause pause;
     MissionRecords records;
     // The best run's ghost beside the ship, and this run recorded to become the next one.

@@ -6,6 +6,7 @@
 #include "ShapeKit.h"
 #include "common/EngineMounts.h"
 #include "common/MediaNames.h"
+#include "common/RingShape.h"
 
 #include <OgreMath.h>
 
@@ -36,8 +37,6 @@ float profile(const std::vector<std::pair<float, float>>& table, float key)
     return table.back().second;
 }
 
-// Great ring: node scale (10000, 5000, 10000): a tube of 0.035 is a band ~350 wide, ~175 tall.
-constexpr float RING_TUBE_RADIUS_UNITS = 0.035f;
 // Marker sphere: node scale 100 gives a sphere of radius 100.
 constexpr float MARKER_RADIUS_UNITS = 1.0f;
 // Stargates: node scale 1100. Markers (radius 100) sit on a 1000 circle, so they reach 1100 = 1.0
@@ -100,8 +99,9 @@ MeshBuilder greatRing()
 {
     MeshBuilder mesh;
     mesh.beginPart(METAL_MATERIAL);
-    shapes::torus(mesh, Vector3::UNIT_Y, 1.0f - RING_TUBE_RADIUS_UNITS,
-                  Vector2(RING_TUBE_RADIUS_UNITS, RING_TUBE_RADIUS_UNITS * 1.4f), 128, 12,
+    // Under the node's scale the tube is a band some 350 units wide and 245 tall.
+    shapes::torus(mesh, Vector3::UNIT_Y, ringshape::CENTRE_RADIUS,
+                  Vector2(ringshape::TUBE_WIDTH, ringshape::TUBE_WIDTH * ringshape::TUBE_HEIGHT_OVER_WIDTH), 128, 12,
                   Vector2(1, 64));
     return mesh;
 }

@@ -5,6 +5,7 @@
 #include "common/CheckedMedia.h"
 #include "common/MediaNames.h"
 #include "common/ObjectKind.h"
+#include "common/RingShape.h"
 #include "common/SceneNames.h"
 
 #include <OgreEntity.h>
@@ -14,7 +15,7 @@
 #include <OgreStringConverter.h>
 
 namespace {
-const Ogre::Vector3 RING_SCALE(10000, 5000, 10000);
+const Ogre::Vector3 RING_SCALE(ringshape::PLANE_SCALE, ringshape::AXIS_SCALE, ringshape::PLANE_SCALE);
 // Half the side of the cube the course objects are scattered in, in world units.
 constexpr float SCATTER_HALF_WIDTH = 5000.0f;
 constexpr float CRATE_SCALE = 100.0f;

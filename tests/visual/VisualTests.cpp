@@ -4,7 +4,8 @@
 // has taken the message line), a crate's absorption, a delivery, a world wrap, the mission
 // banner, the finale with its line of the mission's time (a new best, and a time beside the
 // best), the step line once a crate is aboard, the flames at rest and at full thrust, the best
-// run's ghost beside the ship and a delivery's split against it, the compass on a box above, and
+// run's ghost beside the ship and a delivery's split against it, the compass on a box above, the
+// ship in the great ring's tube with the chase camera still outside it and then in it too, and
 // the sky straight at each pole; the order the sky is drawn in among the rest, and that it leaves
 // no pixel to the colour the game no longer clears; and the records' lines read back as text.
 // Every state is set up directly on the game's own objects, then drawn for a fixed number of
@@ -274,6 +275,17 @@ std::function<void(VisualGame&)> modeSwitchedUnderMalus(void (Navicella::*activa
     };
 }
 
+// Flying straight on from the start along +Z, the ship meets the ring's tube: here the ship is in
+// the tube while the chase camera behind it is still outside, then both are in.
+const Ogre::Vector3 SHIP_IN_THE_RING_WALL(0, 0, 9550);
+const Ogre::Vector3 CAMERA_IN_THE_RING_WALL(0, 0, 9800);
+
+void shipInTheRing(VisualGame& game, const Ogre::Vector3& where)
+{
+    playAt(game, where);
+    game.frames(STEADY_FRAMES);
+}
+
 // ---- the states ------------------------------------------------------------------------------
 
 struct VisualState {
@@ -375,6 +387,8 @@ const VisualState STATES[] = {
          game.sceneMgr()->getSceneNode(BOX_ABOVE)->setPosition(ship.shipNode->getPosition() + ABOVE_THE_SHIP);
          game.frames(STEADY_FRAMES);
      }},
+    {"ship_in_the_ring", [](VisualGame& game) { shipInTheRing(game, SHIP_IN_THE_RING_WALL); }},
+    {"ship_and_camera_in_the_ring", [](VisualGame& game) { shipInTheRing(game, CAMERA_IN_THE_RING_WALL); }},
     {"sky_north_pole", [](VisualGame& game) { lookAlongY(game, 1.0f); }},
     {"sky_south_pole", [](VisualGame& game) { lookAlongY(game, -1.0f); }},
 };
