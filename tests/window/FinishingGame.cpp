@@ -63,8 +63,6 @@ int main(int argc, char** argv)
         reportFatalError(std::string("The finishing game needs a folder to play in."));
         return 1;
     }
-    // As the game's main does, before any thread: the libraries' own console logs kept quiet.
-    const LibraryEnvironment environment;
     std::optional<std::string> fatalError;
     {
         // The devices outlive the application, whose listener reads them until it goes.
