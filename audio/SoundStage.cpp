@@ -71,6 +71,11 @@ SoundStage::SoundStage(const SoundLibrary& library, std::unique_ptr<AudioDevice>
     : device(std::move(output))
 {
     lastStartSeconds.fill(-sound::ONE_SHOT_REPEAT_SECONDS);
+    for (const sound::SoundFile& file : sound::SOUND_FILES) samples[sound::indexOf(file.sound)] = library.samples(file.sound);
+    for (std::size_t side = 0; side < 2; ++side) {
+        aheadAbove[side].resize(static_cast<std::size_t>(sound::framesOf(sound::MASTER_LOOK_AHEAD_SECONDS)));
+        aheadBelow[side].resize(aheadAbove[side].size());
+    }
     if (!device) return;
     alGetError();
     alDistanceModel(AL_INVERSE_DISTANCE_CLAMPED);
@@ -97,7 +102,6 @@ SoundStage::SoundStage(const SoundLibrary& library, std::unique_ptr<AudioDevice>
         alSourcef(source.id, AL_GAIN, 0.0f);
         source.faded = true;
     }
-    alListenerf(AL_GAIN, sound::MASTER_GAIN);
     checkErrors("setting up the sources");
 }
 
@@ -186,6 +190,8 @@ void SoundStage::placeListener(const Ogre::Vector3& position, const Ogre::Quater
     const Ogre::Vector3 up = orientation * Ogre::Vector3::UNIT_Y;
     const float facing[] = {at.x, at.y, at.z, up.x, up.y, up.z};
     alListener3f(AL_POSITION, position.x, position.y, position.z);
+    listenerAt = position;
+    listenerRight = orientation * Ogre::Vector3::UNIT_X;
     alListenerfv(AL_ORIENTATION, facing);
 }
 
@@ -321,13 +327,81 @@ void SoundStage::pauseEffects(bool paused)
     }
 }
 
-void SoundStage::mute(bool muted)
+float SoundStage::loudestAhead()
 {
-    if (!active()) return;
-    const float wanted = muted ? 0.0f : sound::MASTER_GAIN;
-    ALfloat now = 1.0f;
-    alGetListenerf(AL_GAIN, &now);
-    if (now != wanted) alListenerf(AL_GAIN, wanted);
+    for (std::size_t side = 0; side < 2; ++side) {
+        std::fill(aheadAbove[side].begin(), aheadAbove[side].end(), 0.0f);
+        std::fill(aheadBelow[side].begin(), aheadBelow[side].end(), 0.0f);
+    }
+    for (std::size_t i = 0; i < sources.size(); ++i) {
+        const Source& source = sources[i];
+        if (source.faded && source.then != Then::Rise) continue;
+        ALint state = AL_STOPPED, offset = 0, relative = AL_FALSE;
+        alGetSourcei(source.id, AL_SOURCE_STATE, &state);
+        if (state != AL_PLAYING) continue;
+        alGetSourcei(source.id, AL_SAMPLE_OFFSET, &offset);
+        alGetSourcei(source.id, AL_SOURCE_RELATIVE, &relative);
+        ALfloat pitch = 1;
+        alGetSourcef(source.id, AL_PITCH, &pitch);
+        const sound::Sound which = i < voices.size() ? voices[i].sound : LOOP_SOUNDS[i - voices.size()];
+        const sound::SoundTuning& tuning = sound::tuning(which);
+        ALfloat x = 0, y = 0, z = 0;
+        alGetSource3f(source.id, AL_POSITION, &x, &y, &z);
+        const Ogre::Vector3 offsetFromEars = relative == AL_TRUE ? Ogre::Vector3(x, y, z) : Ogre::Vector3(x, y, z) - listenerAt;
+        const float distance = offsetFromEars.length();
+        // OpenAL's clamped inverse distance, as the source is placed now.
+        float distanceShare = 1;
+        if (!isFlat(which)) {
+            const float reference = tuning.referenceDistanceUnits;
+            const float farthest = tuning.quietestDistanceUnits > 0 ? tuning.quietestDistanceUnits : FLT_MAX;
+            const float clamped = std::clamp(distance, reference, farthest);
+            distanceShare = reference / (reference + tuning.rolloff * (clamped - reference));
+        }
+        // Each side's share: the middle for a source on the ears, else by where it stands.
+        std::array<float, 2> sideShares = {sound::FLAT_CHANNEL_SHARE, sound::FLAT_CHANNEL_SHARE};
+        if (distance > 1) {
+            const float rightward = std::clamp(offsetFromEars.dotProduct(relative == AL_TRUE ? Ogre::Vector3::UNIT_X : listenerRight) / distance, -1.0f, 1.0f);
+            const float angle = (std::asin(rightward) + Ogre::Math::HALF_PI) / 2;
+            sideShares = {std::min(1.0f, sound::PAN_SPARE_SHARE * std::cos(angle)),
+                          std::min(1.0f, sound::PAN_SPARE_SHARE * std::sin(angle))};
+        }
+        const std::vector<short>& played = samples[sound::indexOf(which)];
+        const bool loops = sound::soundFile(which).loops;
+        for (std::size_t side = 0; side < 2; ++side) {
+            const float scale = source.gain * distanceShare * sideShares[side] / 32767.0f;
+            std::vector<float>& above = aheadAbove[side];
+            std::vector<float>& below = aheadBelow[side];
+            double at = offset;
+            for (std::size_t n = 0; n < above.size(); ++n, at += pitch) {
+                auto index = static_cast<std::size_t>(at);
+                if (index >= played.size()) {
+                    if (!loops) break;
+                    index %= played.size();
+                }
+                const float value = scale * played[index];
+                if (value > 0) above[n] += value;
+                else below[n] -= value;
+            }
+        }
+    }
+    float loudest = 0;
+    for (std::size_t side = 0; side < 2; ++side) {
+        for (std::size_t n = 0; n < aheadAbove[side].size(); ++n)
+            loudest = std::max({loudest, aheadAbove[side][n], aheadBelow[side][n]});
+    }
+    return loudest;
+}
+
+void SoundStage::runMasterStage(float elapsedSeconds)
+{
+    const float loudest = loudestAhead() * sound::MASTER_GAIN;
+    const float needed = loudest > sound::MASTER_CEILING ? sound::MASTER_CEILING / loudest : 1.0f;
+    // Down at once, as far as needed; up again slowly.
+    const float recovered = duck * std::pow(10.0f, sound::MASTER_RELEASE_DB_PER_SECOND * elapsedSeconds / 20);
+    duck = std::min({needed, recovered, 1.0f});
+    const float gain = silent ? 0.0f : sound::MASTER_GAIN * duck;
+    if (gain != listenerGain) alListenerf(AL_GAIN, gain);
+    listenerGain = gain;
 }
 
 void SoundStage::setBusGain(sound::Bus bus, float gain)
@@ -357,6 +431,7 @@ void SoundStage::update(float elapsedSeconds)
     }
     seconds += elapsedSeconds;
     endFades();
+    runMasterStage(elapsedSeconds);
     for (Voice& voice : voices) {
         if (!voice.rider) continue;
         // A voice that has played out lets go of its node.

@@ -67,16 +67,20 @@ public:
     // Paused effects and loops fade out and stand still, and fade in where they were; the
     // music goes on.
     void pauseEffects(bool paused);
-    // Muted, the whole mix is silent; sources run on unheard. The choice is the caller's: the
-    // stage only passes it on to the listener.
-    void mute(bool muted);
+    // Muted, the whole mix is silent from this frame's mix on; sources run on unheard. The
+    // choice is the caller's, told every frame: the stage only passes it on to the listener.
+    void mute(bool muted) { silent = muted; }
     // A bus's share of its sounds' table gains, 0 to 1, heard from the next frame on, loops
     // and one-shots already playing alike; the mute stays above it.
     void setBusGain(sound::Bus bus, float gain);
     float busGain(sound::Bus bus) const { return busGains[static_cast<std::size_t>(bus)]; }
     // Once a frame, after the calls above, with the frame's time: the sources riding nodes
-    // move with them, fades end, an OpenAL error is told, and a lost device is noticed.
+    // move with them, fades end, the master stage keeps its headroom, an OpenAL error is
+    // told, and a lost device is noticed.
     void update(float elapsedSeconds);
+    // The master stage's share of the listener's gain this frame: below 1 while more sounds
+    // play at once than the headroom holds.
+    float masterShare() const { return duck; }
 
     bool hasDevice() const { return device != nullptr; }
     AudioDevice* output() { return device.get(); }
@@ -117,12 +121,27 @@ private:
     void fadeOut(Source& source, Then then);
     void fadeIn(Source& source);
     void endFades();
+    // The loudest either channel can be over the next moment at the listener's gain of 1, as a
+    // share of full scale: the sources' own samples ahead of where each plays now, at its
+    // gain, its distance's, its side's and its pitch, added sample by sample, those of each
+    // sign apart, so that no two sources are taken to cancel.
+    float loudestAhead();
+    void runMasterStage(float elapsedSeconds);
     float nextVariation();
     void checkErrors(const char* doing);
 
     std::unique_ptr<AudioDevice> device;
     bool lost = false;
     std::array<unsigned, sound::SOUND_COUNT> buffers{};
+    // Every sound's samples, which the master stage reads ahead, and its sums over the moment
+    // ahead, made once.
+    std::array<std::vector<short>, sound::SOUND_COUNT> samples;
+    std::array<std::vector<float>, 2> aheadAbove, aheadBelow;
+    Ogre::Vector3 listenerAt = Ogre::Vector3::ZERO;
+    Ogre::Vector3 listenerRight = Ogre::Vector3::UNIT_X;
+    bool silent = false;
+    float duck = 1;
+    float listenerGain = -1;
     std::array<Source, SOURCE_COUNT> sources{};
     std::array<Voice, sound::ONE_SHOT_VOICES> voices{};
     std::array<LoopState, LOOP_COUNT> loopStates{};

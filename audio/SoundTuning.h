@@ -33,25 +33,25 @@ struct SoundTuning {
 // In the order of Sound (checked below). The cues stand well clear of the music, which is the
 // quietest.
 constexpr std::array SOUND_TUNING = {
-    SoundTuning{.sound = Sound::Engine, .gain = 0.45f, .referenceDistanceUnits = 400, .quietestDistanceUnits = 1200},
-    SoundTuning{.sound = Sound::Music, .bus = Bus::Music, .gain = 0.35f},
-    SoundTuning{.sound = Sound::StargateHum, .gain = 0.8f, .referenceDistanceUnits = 1500, .rolloff = 2},
-    SoundTuning{.sound = Sound::ModeSwitch, .gain = 0.8f, .varies = true},
-    SoundTuning{.sound = Sound::WorldWrap, .gain = 1.0f, .varies = true},
-    SoundTuning{.sound = Sound::Pickup, .gain = 1.0f, .referenceDistanceUnits = 600, .varies = true},
-    SoundTuning{.sound = Sound::Delivery, .gain = 1.0f, .referenceDistanceUnits = 1500, .varies = true},
-    SoundTuning{.sound = Sound::TurboStinger, .gain = 1.0f, .referenceDistanceUnits = 400, .quietestDistanceUnits = 1200, .varies = true},
-    SoundTuning{.sound = Sound::PowerLossStinger, .gain = 1.0f, .referenceDistanceUnits = 400,
+    SoundTuning{.sound = Sound::Engine, .gain = 0.7f, .referenceDistanceUnits = 400, .quietestDistanceUnits = 1200},
+    SoundTuning{.sound = Sound::Music, .bus = Bus::Music, .gain = 0.67f},
+    SoundTuning{.sound = Sound::StargateHum, .gain = 0.33f, .referenceDistanceUnits = 1500, .rolloff = 2},
+    SoundTuning{.sound = Sound::ModeSwitch, .gain = 0.47f, .varies = true},
+    SoundTuning{.sound = Sound::WorldWrap, .gain = 0.56f, .varies = true},
+    SoundTuning{.sound = Sound::Pickup, .gain = 0.63f, .referenceDistanceUnits = 600, .varies = true},
+    SoundTuning{.sound = Sound::Delivery, .gain = 0.65f, .referenceDistanceUnits = 1500, .varies = true},
+    SoundTuning{.sound = Sound::TurboStinger, .gain = 0.62f, .referenceDistanceUnits = 400, .quietestDistanceUnits = 1200, .varies = true},
+    SoundTuning{.sound = Sound::PowerLossStinger, .gain = 0.36f, .referenceDistanceUnits = 400,
                 .quietestDistanceUnits = 1200, .varies = true},
     SoundTuning{.sound = Sound::PigStinger, .gain = 1.0f, .referenceDistanceUnits = 400, .quietestDistanceUnits = 1200, .varies = true},
-    SoundTuning{.sound = Sound::DrunkStinger, .gain = 1.0f, .referenceDistanceUnits = 400, .quietestDistanceUnits = 1200, .varies = true},
-    SoundTuning{.sound = Sound::BlindnessStinger, .gain = 1.0f, .referenceDistanceUnits = 400,
+    SoundTuning{.sound = Sound::DrunkStinger, .gain = 0.54f, .referenceDistanceUnits = 400, .quietestDistanceUnits = 1200, .varies = true},
+    SoundTuning{.sound = Sound::BlindnessStinger, .gain = 0.61f, .referenceDistanceUnits = 400,
                 .quietestDistanceUnits = 1200, .varies = true},
     SoundTuning{.sound = Sound::MalusTick, .gain = 0.6f},
-    SoundTuning{.sound = Sound::InReach, .gain = 0.7f, .varies = true},
-    SoundTuning{.sound = Sound::OnTarget, .gain = 0.7f, .varies = true},
-    SoundTuning{.sound = Sound::Confirm, .gain = 0.9f, .varies = true},
-    SoundTuning{.sound = Sound::Fanfare, .gain = 1.0f},
+    SoundTuning{.sound = Sound::InReach, .gain = 0.5f, .varies = true},
+    SoundTuning{.sound = Sound::OnTarget, .gain = 0.5f, .varies = true},
+    SoundTuning{.sound = Sound::Confirm, .gain = 0.53f, .varies = true},
+    SoundTuning{.sound = Sound::Fanfare, .gain = 0.8f},
     SoundTuning{.sound = Sound::Fireworks, .gain = 1.0f, .referenceDistanceUnits = 4000},
 };
 static_assert(inOrderOfSound(SOUND_TUNING), "SOUND_TUNING has a row for every sound, in the order of Sound");
@@ -61,11 +61,23 @@ constexpr const SoundTuning& tuning(Sound sound)
     return SOUND_TUNING[indexOf(sound)];
 }
 
-// The listener's gain when the sound is on: the headroom that keeps the whole mix, every
-// sound at once, under full scale.
+// The listener's gain when the sound is on, the whole mix's level.
 constexpr float MASTER_GAIN = 1.0f;
+// The master stage: the mix's samples stay under this share of full scale (-1.8 dBFS, so that
+// the true peak between them stays under -1 dBTP). When the sounds playing would reach it
+// within the moment ahead, the whole mix is turned down at once by as much as they need, and
+// comes back up by this many decibels a second once they are past. The moment covers the
+// frame to come and the device's own mixing ahead of the game.
+constexpr float MASTER_CEILING = 0.81f;
+constexpr float MASTER_RELEASE_DB_PER_SECOND = 6.0f;
+constexpr float MASTER_LOOK_AHEAD_SECONDS = 0.06f;
+// A flat source sits in the middle: each channel takes this share of it. A placed one is
+// taken to pan by constant power between the two sides, with this much to spare for the
+// mixer's own panning.
+constexpr float FLAT_CHANNEL_SHARE = 0.7071f;
+constexpr float PAN_SPARE_SHARE = 1.1f;
 // Music plays this much quieter in play than on the title and controls screens.
-constexpr float MUSIC_IN_PLAY_SHARE = 0.6f;
+constexpr float MUSIC_IN_PLAY_SHARE = 0.45f;
 // How many one-shot sounds may sound at once; a new one then takes the oldest one's place,
 // and no sound holds more than its share, so that one sound repeated cannot take them all.
 constexpr int ONE_SHOT_VOICES = 12;

@@ -4,8 +4,6 @@
 
 #include <array>
 #include <cmath>
-#include <stdexcept>
-#include <string>
 
 namespace media {
 namespace sounds {
@@ -81,19 +79,19 @@ std::function<float(float)> constant(float value)
     return [value](float) { return value; };
 }
 
-SoundBuilder engine()
+SoundBuilder engine(const sound::SoundFile& file)
 {
     // 55 Hz and everything built on it repeat a whole number of times in two seconds.
-    constexpr float seconds = 2.0f;
+    const float seconds = file.seconds;
     constexpr float base = 55.0f;
-    SoundBuilder s(seconds, true);
+    SoundBuilder s(seconds, file.loops);
     s.addVoice(0, seconds, [](float t) {
         const float pulse = 0.75f + 0.25f * sine(base * 0.5f * t);
         return pulse * Harmonics{14, 1.2f}(base * t) + 0.12f * sine(20 * base * t);
     });
-    SoundBuilder rumble(seconds, true);
+    SoundBuilder rumble(seconds, file.loops);
     rumble.addVoice(0, seconds, lowNoise(11, 180, 0.7f, constant(1)));
-    SoundBuilder hiss(seconds, true);
+    SoundBuilder hiss(seconds, file.loops);
     hiss.addVoice(0, seconds, [band = bandNoise(12, 0.8f, constant(2200), constant(1)), low = ResonantFilter(1.0f)](float t) mutable {
         low.tune(3500);
         return low.lowPass(band(t));
@@ -106,11 +104,11 @@ SoundBuilder engine()
     return s;
 }
 
-SoundBuilder music()
+SoundBuilder music(const sound::SoundFile& file)
 {
     // Four chords of six seconds, each pad fading into the next, under a slow bell arpeggio
     // with echoes; the last chord fades into the first across the join.
-    constexpr float seconds = 24.0f;
+    const float seconds = file.seconds;
     constexpr float chordSeconds = 6.0f;
     constexpr float crossfade = 3.0f;
     const std::array<std::array<float, 4>, 4> chords = {{
@@ -119,7 +117,7 @@ SoundBuilder music()
         {87.31f, 130.81f, 164.81f, 220.00f},   // F major 7
         {110.00f, 130.81f, 164.81f, 196.00f},  // A minor 7
     }};
-    SoundBuilder s(seconds, true);
+    SoundBuilder s(seconds, file.loops);
     for (std::size_t c = 0; c < chords.size(); ++c) {
         const float start = static_cast<float>(c) * chordSeconds - crossfade / 2;
         const float length = chordSeconds + crossfade;
@@ -151,35 +149,41 @@ SoundBuilder music()
     return s;
 }
 
-SoundBuilder stargateHum()
+SoundBuilder stargateHum(const sound::SoundFile& file)
 {
-    // 41.25, 82.5 and 83 Hz: whole cycles in four seconds; the last two beat twice a second.
-    constexpr float seconds = 4.0f;
-    SoundBuilder s(seconds, true);
+    // A chord on a low root, every partial a whole number of cycles on the ring (multiples of
+    // a quarter hertz in four seconds): most of its power lies above 150 Hz, where headphones
+    // and small speakers alike play it, and the upper partials beat and swell slowly.
+    const float seconds = file.seconds;
+    SoundBuilder s(seconds, file.loops);
     s.addVoice(0, seconds, [](float t) {
-        return sine(41.25f * t) + 0.6f * sine(82.5f * t) + 0.6f * sine(83.0f * t) + 0.2f * sine(165.0f * t) +
-               0.08f * sine(330.0f * t) * (0.5f + 0.5f * sine(0.25f * t));
+        const float swell = 0.6f + 0.4f * sine(0.25f * t);
+        const float other = 0.6f + 0.4f * sine(0.25f * t + 0.5f);
+        return 0.45f * sine(55.0f * t) + 0.3f * sine(110.0f * t) + 0.5f * sine(165.0f * t) +
+               swell * (0.4f * sine(220.0f * t) + 0.4f * sine(220.5f * t)) + other * 0.3f * sine(330.0f * t) +
+               swell * 0.18f * sine(440.25f * t) + other * 0.1f * sine(660.0f * t);
     });
-    SoundBuilder buzz(seconds, true);
-    buzz.addVoice(0, seconds, lowNoise(21, 420, 0.4f, constant(1)));
+    // A faint shimmer of noise about 900 Hz.
+    SoundBuilder shimmer(seconds, file.loops);
+    shimmer.addVoice(0, seconds, bandNoise(21, 0.5f, constant(900), constant(1)));
     s.normalise(1);
-    buzz.normalise(1);
-    s.mix(buzz, 0.15f);
+    shimmer.normalise(1);
+    s.mix(shimmer, 0.08f);
     return s;
 }
 
-SoundBuilder modeSwitch()
+SoundBuilder modeSwitch(const sound::SoundFile& file)
 {
-    SoundBuilder s(0.3f, false);
+    SoundBuilder s(file.seconds, file.loops);
     s.addVoice(0.0f, 0.15f, [](float t) { return decay(t, 0.004f, 0.04f) * (sine(660 * t) + 0.3f * sine(1320 * t)); });
     s.addVoice(0.1f, 0.2f, [](float t) { return decay(t, 0.004f, 0.05f) * (sine(990 * t) + 0.3f * sine(1980 * t)); });
     return s;
 }
 
-SoundBuilder worldWrap()
+SoundBuilder worldWrap(const sound::SoundFile& file)
 {
-    constexpr float seconds = 0.9f;
-    SoundBuilder s(seconds, false);
+    const float seconds = file.seconds;
+    SoundBuilder s(seconds, file.loops);
     s.addVoice(0, seconds,
                bandNoise(31, 0.35f,
                          [](float t) { return t < 0.35f ? glide(t, 300, 3200, 0.35f) : glide(t - 0.35f, 3200, 500, 0.55f); },
@@ -187,11 +191,11 @@ SoundBuilder worldWrap()
     return s;
 }
 
-SoundBuilder pickup()
+SoundBuilder pickup(const sound::SoundFile& file)
 {
     // The fire on the crate (crackles), then the ghost crate growing (a rising shimmer).
-    constexpr float seconds = 1.0f;
-    SoundBuilder s(seconds, false);
+    const float seconds = file.seconds;
+    SoundBuilder s(seconds, file.loops);
     Noise when(41);
     for (int crackle = 0; crackle < 26; ++crackle) {
         const float at = 0.55f * (0.5f + 0.5f * when.next());
@@ -206,11 +210,11 @@ SoundBuilder pickup()
     return s;
 }
 
-SoundBuilder delivery()
+SoundBuilder delivery(const sound::SoundFile& file)
 {
     // The beam (a buzzing tone under a falling filter), then the marker's chime.
-    constexpr float seconds = 1.6f;
-    SoundBuilder s(seconds, false);
+    const float seconds = file.seconds;
+    SoundBuilder s(seconds, file.loops);
     s.addVoice(0, 0.65f, [filter = ResonantFilter(0.4f)](float t) mutable {
         filter.tune(glide(t, 2400, 500, 0.65f));
         const float tone = Harmonics{16, 1.0f}(220 * t + 0.004f * sine(9 * t));
@@ -221,11 +225,11 @@ SoundBuilder delivery()
     return s;
 }
 
-SoundBuilder turboStinger()
+SoundBuilder turboStinger(const sound::SoundFile& file)
 {
     // A quick rising arpeggio over a revving sweep.
-    constexpr float seconds = 0.8f;
-    SoundBuilder s(seconds, false);
+    const float seconds = file.seconds;
+    SoundBuilder s(seconds, file.loops);
     const std::array<float, 4> notes = {440.0f, 554.4f, 659.3f, 880.0f};
     for (std::size_t n = 0; n < notes.size(); ++n) {
         const float length = n + 1 == notes.size() ? 0.45f : 0.12f;
@@ -239,11 +243,11 @@ SoundBuilder turboStinger()
     return s;
 }
 
-SoundBuilder powerLossStinger()
+SoundBuilder powerLossStinger(const sound::SoundFile& file)
 {
     // A power-down: a hollow tone falling an octave and more, stuttering as it goes.
-    constexpr float seconds = 0.9f;
-    SoundBuilder s(seconds, false);
+    const float seconds = file.seconds;
+    SoundBuilder s(seconds, file.loops);
     s.addVoice(0, seconds,
                sweptVoice([](float t) { return glide(t, 700, 70, 0.85f); },
                           [](float p) { return sine(p) + sine(3 * p) / 3 + sine(5 * p) / 5; },
@@ -251,11 +255,11 @@ SoundBuilder powerLossStinger()
     return s;
 }
 
-SoundBuilder pigStinger()
+SoundBuilder pigStinger(const sound::SoundFile& file)
 {
     // Two grunts: a nasal buzz through two formants, its pitch falling.
-    constexpr float seconds = 0.7f;
-    SoundBuilder s(seconds, false);
+    const float seconds = file.seconds;
+    SoundBuilder s(seconds, file.loops);
     for (float at : {0.0f, 0.3f}) {
         const float length = at == 0.0f ? 0.2f : 0.3f;
         s.addVoice(at, length, [=, low = ResonantFilter(0.25f), high = ResonantFilter(0.3f), phase = 0.0f](float t) mutable {
@@ -275,11 +279,11 @@ SoundBuilder pigStinger()
     return s;
 }
 
-SoundBuilder drunkStinger()
+SoundBuilder drunkStinger(const sound::SoundFile& file)
 {
     // Two tones a semitone apart, wobbling and sagging.
-    constexpr float seconds = 0.9f;
-    SoundBuilder s(seconds, false);
+    const float seconds = file.seconds;
+    SoundBuilder s(seconds, file.loops);
     for (float base : {440.0f, 466.2f}) {
         s.addVoice(0, seconds,
                    sweptVoice([=](float t) { return glide(t, base, base * 0.7f, 0.9f) * (1 + 0.05f * sine(5.5f * t)); },
@@ -288,11 +292,11 @@ SoundBuilder drunkStinger()
     return s;
 }
 
-SoundBuilder blindnessStinger()
+SoundBuilder blindnessStinger(const sound::SoundFile& file)
 {
     // A dark drop: a falling thump under a muffled rush.
-    constexpr float seconds = 0.9f;
-    SoundBuilder s(seconds, false);
+    const float seconds = file.seconds;
+    SoundBuilder s(seconds, file.loops);
     s.addVoice(0, seconds,
                sweptVoice([](float t) { return glide(t, 120, 40, 0.5f); }, Harmonics{2, 1.0f},
                           [](float t) { return decay(t, 0.005f, 0.2f) * envelope(t, 0.0f, 0.9f); }));
@@ -304,32 +308,32 @@ SoundBuilder blindnessStinger()
     return s;
 }
 
-SoundBuilder malusTick()
+SoundBuilder malusTick(const sound::SoundFile& file)
 {
-    SoundBuilder s(0.08f, false);
+    SoundBuilder s(file.seconds, file.loops);
     s.addVoice(0, 0.08f, [](float t) { return decay(t, 0.001f, 0.012f) * (sine(1250 * t) + 0.2f * sine(2500 * t)); });
     return s;
 }
 
-SoundBuilder inReach()
+SoundBuilder inReach(const sound::SoundFile& file)
 {
-    SoundBuilder s(0.25f, false);
+    SoundBuilder s(file.seconds, file.loops);
     s.addVoice(0.0f, 0.25f, bell(784, 0.6f, 0.06f));
     s.addVoice(0.07f, 0.18f, bell(1175, 0.5f, 0.05f));
     return s;
 }
 
-SoundBuilder onTarget()
+SoundBuilder onTarget(const sound::SoundFile& file)
 {
-    SoundBuilder s(0.3f, false);
+    SoundBuilder s(file.seconds, file.loops);
     s.addVoice(0.0f, 0.3f, bell(1319, 0.5f, 0.07f));
     s.addVoice(0.0f, 0.3f, bell(1760, 0.4f, 0.07f));
     return s;
 }
 
-SoundBuilder confirm()
+SoundBuilder confirm(const sound::SoundFile& file)
 {
-    SoundBuilder s(0.35f, false);
+    SoundBuilder s(file.seconds, file.loops);
     s.addVoice(0.0f, 0.2f, [](float t) { return decay(t, 0.003f, 0.04f) * Harmonics{3, 2.0f}(523.25f * t); });
     s.addVoice(0.09f, 0.26f, [](float t) { return decay(t, 0.003f, 0.06f) * Harmonics{3, 2.0f}(783.99f * t); });
     return s;
@@ -347,10 +351,10 @@ std::function<float(float)> brass(float hertz, float length, float level)
     };
 }
 
-SoundBuilder fanfare()
+SoundBuilder fanfare(const sound::SoundFile& file)
 {
-    constexpr float seconds = 3.2f;
-    SoundBuilder s(seconds, false);
+    const float seconds = file.seconds;
+    SoundBuilder s(seconds, file.loops);
     for (float at : {0.0f, 0.16f, 0.32f}) s.addVoice(at, 0.14f, brass(392.0f, 0.14f, 0.5f));
     s.addVoice(0.48f, 0.4f, brass(523.25f, 0.4f, 0.5f));
     s.addVoice(0.9f, 0.3f, brass(659.25f, 0.3f, 0.5f));
@@ -361,11 +365,11 @@ SoundBuilder fanfare()
     return s;
 }
 
-SoundBuilder fireworks()
+SoundBuilder fireworks(const sound::SoundFile& file)
 {
     // Rockets whistle up, burst and crackle.
-    constexpr float seconds = 4.0f;
-    SoundBuilder s(seconds, false);
+    const float seconds = file.seconds;
+    SoundBuilder s(seconds, file.loops);
     Noise random(71);
     const std::array<float, 5> bursts = {0.45f, 1.1f, 1.6f, 2.3f, 2.8f};
     for (std::size_t b = 0; b < bursts.size(); ++b) {
@@ -375,7 +379,8 @@ SoundBuilder fireworks()
                               [](float t) { return 0.12f * envelope(t, 0.3f, 0.4f); }));
         s.addVoice(bursts[b], 0.6f, [noise = Noise(80 + static_cast<std::uint32_t>(b)), filter = ResonantFilter(1.0f)](float t) mutable {
             filter.tune(glide(t, 2500, 200, 0.3f));
-            return decay(t, 0.002f, 0.06f) * filter.lowPass(noise.next()) * 1.5f + decay(t, 0.002f, 0.08f) * 0.8f * sine(55 * t);
+            // The bang: a burst of noise darkening as it goes, over a short thump.
+            return decay(t, 0.002f, 0.06f) * filter.lowPass(noise.next()) * 1.5f + decay(t, 0.002f, 0.05f) * 0.2f * sine(70 * t);
         });
         for (int crackle = 0; crackle < 30; ++crackle) {
             const float at = bursts[b] + 0.1f + 0.9f * (0.5f + 0.5f * random.next());
@@ -388,31 +393,33 @@ SoundBuilder fireworks()
     return s;
 }
 
-SoundBuilder make(sound::Sound which)
-{
-    using sound::Sound;
-    switch (which) {
-    case Sound::Engine: return engine();
-    case Sound::Music: return music();
-    case Sound::StargateHum: return stargateHum();
-    case Sound::ModeSwitch: return modeSwitch();
-    case Sound::WorldWrap: return worldWrap();
-    case Sound::Pickup: return pickup();
-    case Sound::Delivery: return delivery();
-    case Sound::TurboStinger: return turboStinger();
-    case Sound::PowerLossStinger: return powerLossStinger();
-    case Sound::PigStinger: return pigStinger();
-    case Sound::DrunkStinger: return drunkStinger();
-    case Sound::BlindnessStinger: return blindnessStinger();
-    case Sound::MalusTick: return malusTick();
-    case Sound::InReach: return inReach();
-    case Sound::OnTarget: return onTarget();
-    case Sound::Confirm: return confirm();
-    case Sound::Fanfare: return fanfare();
-    case Sound::Fireworks: return fireworks();
-    }
-    throw std::logic_error("a sound without a recipe");
-}
+// Each sound's recipe, in the order of Sound: a new sound does not build without its own.
+struct Recipe {
+    sound::Sound sound;
+    SoundBuilder (*make)(const sound::SoundFile& file);
+};
+using sound::Sound;
+constexpr std::array RECIPES = {
+    Recipe{Sound::Engine, engine},
+    Recipe{Sound::Music, music},
+    Recipe{Sound::StargateHum, stargateHum},
+    Recipe{Sound::ModeSwitch, modeSwitch},
+    Recipe{Sound::WorldWrap, worldWrap},
+    Recipe{Sound::Pickup, pickup},
+    Recipe{Sound::Delivery, delivery},
+    Recipe{Sound::TurboStinger, turboStinger},
+    Recipe{Sound::PowerLossStinger, powerLossStinger},
+    Recipe{Sound::PigStinger, pigStinger},
+    Recipe{Sound::DrunkStinger, drunkStinger},
+    Recipe{Sound::BlindnessStinger, blindnessStinger},
+    Recipe{Sound::MalusTick, malusTick},
+    Recipe{Sound::InReach, inReach},
+    Recipe{Sound::OnTarget, onTarget},
+    Recipe{Sound::Confirm, confirm},
+    Recipe{Sound::Fanfare, fanfare},
+    Recipe{Sound::Fireworks, fireworks},
+};
+static_assert(sound::inOrderOfSound(RECIPES), "RECIPES has a recipe for every sound, in the order of Sound");
 
 }  // namespace
 
@@ -420,9 +427,8 @@ std::vector<std::pair<sound::SoundFile, SoundBuilder>> all()
 {
     std::vector<std::pair<sound::SoundFile, SoundBuilder>> made;
     for (const sound::SoundFile& file : sound::SOUND_FILES) {
-        SoundBuilder s = make(file.sound);
-        if (s.frames() != sound::frameCount(file) || s.loops() != file.loops)
-            throw std::logic_error(std::string("the recipe of ") + file.file + " does not match its contract");
+        // The recipe makes the sound as long as its file and as a loop if it is one.
+        SoundBuilder s = RECIPES[sound::indexOf(file.sound)].make(file);
         if (!file.loops) s.fadeOutEnd(FADE_OUT_SECONDS);
         s.normalise(sound::FILE_PEAK);
         made.emplace_back(file, std::move(s));

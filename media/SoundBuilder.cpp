@@ -16,6 +16,7 @@ namespace {
 constexpr float TWO_PI = 6.28318530718f;
 constexpr float FULL_SCALE_16_BIT = 32767.0f;
 constexpr float VOICE_END_FADE_SECONDS = 0.004f;
+constexpr float RING_JOIN_SECONDS = 0.05f;
 }  // namespace
 
 SoundBuilder::SoundBuilder(float seconds, bool loops)
@@ -34,9 +35,13 @@ void SoundBuilder::addVoice(float startSeconds, float lengthSeconds, const std::
     const long start = std::lround(startSeconds * sound::SAMPLE_RATE_HZ);
     const long length = std::lround(lengthSeconds * sound::SAMPLE_RATE_HZ);
     const long size = frames();
+    if (isLoop && length >= size) {
+        addRingVoice(start, voice);
+        return;
+    }
     // A voice that stops short of the whole sound fades out over its last few milliseconds
-    // instead of stopping dead, which would click; one that fills a whole ring joins itself.
-    const long fade = isLoop && length >= size ? 0 : std::min(length, sound::framesOf(VOICE_END_FADE_SECONDS));
+    // instead of stopping dead, which would click.
+    const long fade = std::min(length, sound::framesOf(VOICE_END_FADE_SECONDS));
     for (long i = 0; i < length; ++i) {
         long at = start + i;
         if (isLoop) at = ((at % size) + size) % size;
@@ -44,6 +49,26 @@ void SoundBuilder::addVoice(float startSeconds, float lengthSeconds, const std::
         float value = voice(static_cast<float>(i) / sound::SAMPLE_RATE_HZ);
         if (length - i <= fade) value *= static_cast<float>(length - i) / static_cast<float>(fade + 1);
         samples[static_cast<std::size_t>(at)] += value;
+    }
+}
+
+void SoundBuilder::addRingVoice(long start, const std::function<float(float)>& voice)
+{
+    // A voice that fills the whole ring joins itself: it runs on a little past the ring's end
+    // and that overrun fades into its start as its start fades in, so that noise, which never
+    // repeats by itself, has no step at the join either. The fade is linear: a tone that does
+    // repeat on the ring is the same on both sides and comes out unchanged.
+    const long size = frames();
+    const long overlap = std::min(size / 2, sound::framesOf(RING_JOIN_SECONDS));
+    std::vector<float> made(static_cast<std::size_t>(size + overlap));
+    for (long i = 0; i < size + overlap; ++i) made[static_cast<std::size_t>(i)] = voice(static_cast<float>(i) / sound::SAMPLE_RATE_HZ);
+    for (long i = 0; i < size; ++i) {
+        float value = made[static_cast<std::size_t>(i)];
+        if (i < overlap) {
+            const float share = (static_cast<float>(i) + 0.5f) / static_cast<float>(overlap);
+            value = value * share + made[static_cast<std::size_t>(size + i)] * (1 - share);
+        }
+        samples[static_cast<std::size_t>(((start + i) % size + size) % size)] += value;
     }
 }
 

@@ -37,6 +37,8 @@ public:
     void save(const std::string& path) const;
 
 private:
+    void addRingVoice(long start, const std::function<float(float)>& voice);
+
     std::vector<float> samples;
     bool isLoop;
 };

@@ -93,6 +93,7 @@ bool Ear::frame(float dt)
     mix.samples.resize(static_cast<std::size_t>(samples) * 2);
     stage->output()->render(mix.samples.data(), samples);
     heard.push_back(std::move(mix));
+    masterShares.push_back(stage->masterShare());
     return going;
 }
 

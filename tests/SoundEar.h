@@ -38,6 +38,8 @@ public:
     SoundStage* stage;
     PFrameListener& listener;
     std::vector<FrameMix> heard;
+    // The master stage's share of the listener's gain in each frame heard.
+    std::vector<float> masterShares;
 };
 
 // Root mean square of the difference of two frames.

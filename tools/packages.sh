@@ -19,7 +19,9 @@ PACKAGE_PACKAGES=(dpkg-dev file git librsvg2-bin)
 # spectrograms of the sounds and of a journey's mix; the bench counts a frame's instructions
 # with valgrind's callgrind).
 TEST_PACKAGES=(googletest libgtest-dev libbenchmark-dev xvfb xdotool x11-utils x11-apps valgrind
-  imagemagick lintian appstream desktop-file-utils man-db ccache tesseract-ocr tesseract-ocr-eng sox)
+  imagemagick lintian appstream desktop-file-utils man-db ccache tesseract-ocr tesseract-ocr-eng sox
+  # The sound tests and the journey's picture measure loudness and true peak (EBU R128) with it.
+  libebur128-dev)
 
 # Installs the packages of the list that are missing. With a log file as first argument
 # (install_missing --log FILE pkg...), apt's own output goes there instead of the terminal.
