@@ -4,6 +4,7 @@
 //   korvane_scenebench rest|cruise [block frames] [rounds] [settle frames]
 //   korvane_scenebench title [frames]
 //   korvane_scenebench instructions [frames] [settle frames]
+//   korvane_scenebench allocations [frames] [settle frames]
 //
 //   rest   the game in play with the ship idling at its start
 //   cruise the game in play with the thrust held: the ship flies at cruising speed with the
@@ -17,6 +18,10 @@
 //          look (play at rest, the sky only, the textured quad, play at rest with a ghost in
 //          view beside the ship, play cruising) the collected
 //          instructions of that many frames dumped under the look's name
+//   allocations  frames of fixed length in each steady state of play (at rest, cruising,
+//          Precision with the compass on a box, a malus running, paused), each after settle
+//          frames: the main thread's heap allocations per frame, the game's own code's apart
+//          from the engine's and the renderer's, and the game's by the function that asked
 //
 // Every comparison is made inside this one process: the looks below (the whole play frame, the
 // same without the game's logic, the floors, the play frame without one part) take turns in
@@ -35,9 +40,11 @@
 //
 // Prints key=value lines: one "look", "ratio" and "part" line each, "firstuse" lines, and
 // "memory" lines with the peak resident size and what the resident pages belong to; the title
-// run one "titleframes" line.
+// run one "titleframes" line; the allocations run one "allocations" line a state and one
+// "allocationcaller" line for each of the game's functions that allocated.
 #include "tests/HeadlessEngine.h"
 
+#include "bench/AllocationCount.h"
 #include "bench/ScreenWalk.h"
 #include "common/MediaNames.h"
 #include "common/ObjectKind.h"
@@ -66,6 +73,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <initializer_list>
 #include <iostream>
 #include <map>
@@ -103,6 +111,9 @@ constexpr std::uint32_t GHOST_RUN_MILLISECONDS = 600000;
 // The instructions run: every frame lasts this long, and the engine's random draws start here.
 constexpr float FIXED_FRAME_SECONDS = 1.0f / 60.0f;
 constexpr unsigned int FIXED_RANDOM_SEED = 29;
+// The allocations run's Precision state: the compass on this crate, put this far ahead.
+constexpr int COMPASS_TARGET_CRATE = 3;
+const Ogre::Vector3 COMPASS_TARGET_AHEAD(0, 0, 900);
 
 double millisecondsBetween(Clock::time_point from, Clock::time_point to)
 {
@@ -591,6 +602,62 @@ int runInstructions(int frames, int settleFrames)
     return 0;
 }
 
+// Steady play, state by state, each reached from the one before as a player would.
+int runAllocations(int frames, int settleFrames)
+{
+    AllocationCount count;
+    std::srand(FIXED_RANDOM_SEED);
+    Bench bench;
+    bench.fixedFrames = true;
+    if (!bench.enterPlay(false)) {
+        std::cerr << "korvane_scenebench: play was not reached" << std::endl;
+        return 1;
+    }
+    Navicella& ship = *bench.ship;
+    const auto press = [&](OIS::KeyCode key) {
+        bench.keyboard.hold(key);
+        bench.frame();
+        bench.keyboard.release(key);
+        bench.frame();
+    };
+    struct State {
+        const char* name;
+        std::function<void()> reach;
+    };
+    const State states[] = {
+        {"rest", [] {}},
+        {"cruise", [&] { bench.mouse.hold(OIS::MB_Left); }},
+        {"precision_target",
+         [&] {
+             bench.mouse.release(OIS::MB_Left);
+             ship.speed = 0;
+             ship.pilotMode = ship::PRECISION_MODE;
+             ship.applyPrecisionPreset();
+             bench.sceneMgr->getSceneNode(scene::crateNode(COMPASS_TARGET_CRATE))
+                 ->setPosition(ship.shipNode->getPosition() + ship.shipNode->getOrientation() * COMPASS_TARGET_AHEAD);
+         }},
+        {"malus", [&] { ship.activateTurbo(); }},
+        {"paused", [&] { press(OIS::KC_P); }},
+    };
+    for (const State& state : states) {
+        state.reach();
+        for (int i = 0; i < settleFrames; ++i) bench.frame();
+        count.start();
+        for (int i = 0; i < frames; ++i) {
+            if (!korvane_bench_counted_frame(bench.root, FIXED_FRAME_SECONDS))
+                throw std::runtime_error("the render loop ended early");
+        }
+        const AllocationTally tally = count.stop();
+        std::printf("allocations state=%s frames=%d ours_per_frame=%.2f engine_per_frame=%.2f\n", state.name, frames,
+                    double(tally.ours) / frames, double(tally.engine) / frames);
+        for (const auto& [caller, allocations] : tally.byCaller)
+            std::printf("allocationcaller state=%s per_frame=%.2f caller=%s\n", state.name, double(allocations) / frames,
+                        caller.c_str());
+    }
+    std::fflush(stdout);
+    return 0;
+}
+
 int run(bool cruise, int blockFrames, int rounds, int settleFrames)
 {
     Bench bench;
@@ -631,11 +698,13 @@ int main(int argc, char** argv)
     try {
         if (mode == "title") return runTitle(number(2, 30, 3));
         if (mode == "instructions") return runInstructions(number(2, 3, 1), number(3, 60, 0));
+        if (mode == "allocations") return runAllocations(number(2, 30, 1), number(3, 120, 0));
         if (mode == "rest" || mode == "cruise")
             return run(mode == "cruise", number(2, 30, 1), number(3, 10, 1), number(4, 120, 0));
         std::cerr << "usage: korvane_scenebench rest|cruise [block frames] [rounds] [settle frames]\n"
                      "       korvane_scenebench title [frames]\n"
-                     "       korvane_scenebench instructions [frames] [settle frames]"
+                     "       korvane_scenebench instructions [frames] [settle frames]\n"
+                     "       korvane_scenebench allocations [frames] [settle frames]"
                   << std::endl;
         return 2;
     } catch (const Ogre::Exception& error) {

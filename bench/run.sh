@@ -44,11 +44,11 @@ QUICK=0
 if [ "${1:-}" = --quick ]; then QUICK=1; fi
 if [ "$QUICK" = 1 ]; then
   ROUNDS=${ROUNDS:-1}; BLOCK=${BLOCK:-2}; SETTLE=${SETTLE:-12}; STARTS=${STARTS:-1}; COLD_STARTS=${COLD_STARTS:-1}
-  COUNTED_FRAMES=${COUNTED_FRAMES:-1}; TITLE_FRAMES=${TITLE_FRAMES:-15}
+  COUNTED_FRAMES=${COUNTED_FRAMES:-1}; TITLE_FRAMES=${TITLE_FRAMES:-15}; ALLOCATION_FRAMES=${ALLOCATION_FRAMES:-2}
   LOGIC_ARGS=(--benchmark_min_time=0.001)
 else
   ROUNDS=${ROUNDS:-12}; BLOCK=${BLOCK:-30}; SETTLE=${SETTLE:-120}; STARTS=${STARTS:-15}; COLD_STARTS=${COLD_STARTS:-5}
-  COUNTED_FRAMES=${COUNTED_FRAMES:-3}; TITLE_FRAMES=${TITLE_FRAMES:-60}
+  COUNTED_FRAMES=${COUNTED_FRAMES:-3}; TITLE_FRAMES=${TITLE_FRAMES:-60}; ALLOCATION_FRAMES=${ALLOCATION_FRAMES:-30}
   LOGIC_ARGS=(--benchmark_repetitions=5 --benchmark_report_aggregates_only=true)
 fi
 # The dialog open as long as a player reading it would keep it, and a click at once.
@@ -373,6 +373,18 @@ END {
   cat "$OUT/scene.err" "$OUT/logic.txt" >&2
   exit 1
 fi
+
+# ---------------------------------------------------------------- heap allocations a play frame
+# The main thread's allocations in steady play, state by state, the game's own code's apart from
+# the engine's and the renderer's, and the game's by the function that asked (docs/performance.md
+# says how the count is made and how to run it alone). The game's own must come to 0 a frame:
+# shown, not yet judged, until they do.
+(cd "$GAME_DIR" && ./korvane_scenebench allocations "$ALLOCATION_FRAMES" "$SETTLE") >"$OUT/allocations.txt" 2>>"$OUT/scene.err"
+echo
+echo "Heap allocations a play frame (shown, not judged yet: the game's own must reach 0)"
+awk '/^allocations / { printf "  %-18s ours %7s   engine and renderer %7s\n", substr($2, 7), substr($4, 16), substr($5, 18) }
+     /^allocationcaller / { sub(/^allocationcaller /, ""); callers = callers "    " $0 "\n" }
+     END { if (callers != "") printf "  the game'"'"'s own, by caller:\n%s", callers }' "$OUT/allocations.txt"
 
 # ---------------------------------------------------------------- what sound costs (its own rows)
 bench/sound.sh "$GAME_DIR" "$BLOCK" "$ROUNDS"

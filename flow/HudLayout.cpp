@@ -118,6 +118,7 @@ HudLayout::HudLayout() : windowAspect(4.0f / 3.0f)
         {bestTimePlate, {laidOut(media::BEST_TIME_ELEMENT)}, HudZone::CENTRE, bestTimePlate->getTop(), BAND_PADDING,
          -1},
     };
+    takenPlates.reserve(zones.size());
     for (HudZone& zone : zones) {
         zone.plate->setTop(zone.top);
         for (const Ogre::OverlayElement* text : zone.texts) asText(text);
@@ -224,19 +225,19 @@ HudBox HudLayout::safeArea() const
     return {margin, SAFE_MARGIN, 1 - margin, 1 - SAFE_MARGIN};
 }
 
-std::vector<HudBox> HudLayout::taken() const
+const std::vector<HudBox>& HudLayout::taken() const
 {
-    std::vector<HudBox> boxes;
+    takenPlates.clear();
     for (const HudZone& zone : zones) {
-        if (onScreen(zone.plate)) boxes.push_back(boxOf(zone.plate));
+        if (onScreen(zone.plate)) takenPlates.push_back(boxOf(zone.plate));
     }
-    return boxes;
+    return takenPlates;
 }
 
 bool HudLayout::firstFree(const std::vector<HudBox>& spots, const std::vector<HudBox>& alsoTaken,
                           HudBox& chosen) const
 {
-    const std::vector<HudBox> plates = taken();
+    const std::vector<HudBox>& plates = taken();
     const HudBox safe = safeArea();
     for (const HudBox& spot : spots) {
         if (!spot.inside(safe)) continue;

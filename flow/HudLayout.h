@@ -67,8 +67,10 @@ public:
 
     // What every element keeps clear of the window's edges.
     HudBox safeArea() const;
-    // The plates of the fixed zones on screen now, which the compass keeps clear of.
-    std::vector<HudBox> taken() const;
+    // The plates of the fixed zones on screen now, which the compass keeps clear of; valid until
+    // the next call (the room is kept between calls, so asking allocates nothing once it holds
+    // every zone).
+    const std::vector<HudBox>& taken() const;
     // The first of the spots that lies in the safe area clear of the taken plates and of the
     // given boxes, else none.
     bool firstFree(const std::vector<HudBox>& spots, const std::vector<HudBox>& alsoTaken, HudBox& chosen) const;
@@ -78,4 +80,5 @@ private:
 
     float windowAspect;
     std::vector<HudZone> zones;
+    mutable std::vector<HudBox> takenPlates;
 };
