@@ -2,6 +2,10 @@
 // Loops are built on a ring (see SoundBuilder): their tones and noise run on across the join.
 #include "GameSounds.h"
 
+#include "Noise.h"
+#include "ResonantFilter.h"
+#include "SoundShapes.h"
+
 #include <array>
 #include <cmath>
 

@@ -1,4 +1,4 @@
-// The sound canvas, its few filters and the WAV writer.
+// The sound canvas and the WAV writer.
 #include "SoundBuilder.h"
 
 #include "audio/SoundNames.h"
@@ -136,59 +136,6 @@ void SoundBuilder::save(const std::string& path) const
         OGRE_EXCEPT(Ogre::Exception::ERR_CANNOT_WRITE_TO_FILE, "Cannot write all of sound '" + path + "'.",
                     "SoundBuilder::save");
     }
-}
-
-float Noise::next()
-{
-    state ^= state << 13;
-    state ^= state >> 17;
-    state ^= state << 5;
-    return static_cast<float>(state) / 2147483648.0f - 1.0f;
-}
-
-void ResonantFilter::tune(float hertz)
-{
-    coefficient = 2.0f * std::sin(TWO_PI * 0.5f * std::min(hertz, 0.2f * sound::SAMPLE_RATE_HZ) / sound::SAMPLE_RATE_HZ);
-}
-
-void ResonantFilter::step(float in)
-{
-    low += coefficient * band;
-    const float high = in - low - damping * band;
-    band += coefficient * high;
-}
-
-float ResonantFilter::bandPass(float in)
-{
-    step(in);
-    return band;
-}
-
-float ResonantFilter::lowPass(float in)
-{
-    step(in);
-    return low;
-}
-
-float envelope(float t, float attackSeconds, float lengthSeconds)
-{
-    if (t < 0 || t >= lengthSeconds) return 0;
-    if (t < attackSeconds) return t / attackSeconds;
-    // A raised-cosine fall from the end of the attack to silence at the end.
-    const float fall = (t - attackSeconds) / (lengthSeconds - attackSeconds);
-    return 0.5f + 0.5f * std::cos(fall * TWO_PI * 0.5f);
-}
-
-float decay(float t, float attackSeconds, float halfLifeSeconds)
-{
-    if (t < 0) return 0;
-    if (t < attackSeconds) return t / attackSeconds;
-    return std::exp2(-(t - attackSeconds) / halfLifeSeconds);
-}
-
-float sine(float phaseCycles)
-{
-    return std::sin(TWO_PI * phaseCycles);
 }
 
 }  // namespace media

@@ -3,7 +3,6 @@
 // from its start, so the join is as smooth as any other instant of it.
 #pragma once
 
-#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
@@ -42,35 +41,5 @@ private:
     std::vector<float> samples;
     bool isLoop;
 };
-
-// Deterministic white noise in [-1, 1].
-class Noise {
-public:
-    explicit Noise(std::uint32_t seed) : state(seed ? seed : 1) {}
-    float next();
-
-private:
-    std::uint32_t state;
-};
-
-// A state-variable filter (Chamberlin), its band-pass and low-pass outputs, tunable per sample.
-class ResonantFilter {
-public:
-    explicit ResonantFilter(float damping) : damping(damping) {}
-    void tune(float hertz);
-    float bandPass(float in);
-    float lowPass(float in);
-
-private:
-    void step(float in);
-    float damping;
-    float coefficient = 0.1f;
-    float low = 0, band = 0;
-};
-
-// Attack-decay shapes, 0 outside [0, length).
-float envelope(float t, float attackSeconds, float lengthSeconds);
-float decay(float t, float attackSeconds, float halfLifeSeconds);
-float sine(float phaseCycles);
 
 }  // namespace media
