@@ -1,10 +1,12 @@
 // docs/playing.md's picture of the sound: a short scripted journey played in-process through the
 // loopback ear (title, Enter twice, thrust, a mode switch, a pickup, a delivery, a malus, the
 // finale), its whole mix written as a WAV file and each event's time written to standard error
-// as "mark <seconds> <label>" for tools/sound-picture.sh to draw (standard output carries the
-// game's own lines).
+// as "mark <seconds> <label>", and its loudness every tenth of a second as "loudness <seconds>
+// <momentary LUFS> <short-term LUFS> <true peak dBTP>", for tools/sound-picture.sh to draw
+// (standard output carries the game's own lines).
 //
 //   korvane_soundpicture <mix.wav>
+#include "tests/MixMeter.h"
 #include "tests/SoundEar.h"
 
 #include "common/NodePosition.h"
@@ -124,5 +126,9 @@ int main(int argc, char** argv)
         sf_writef_float(file, mix.samples.data(), static_cast<sf_count_t>(mix.samples.size() / 2));
     sf_close(file);
     for (const auto& [seconds, label] : script.marks) std::fprintf(stderr, "mark %.3f %s\n", seconds, label.c_str());
+    constexpr double LOUDNESS_STEP_SECONDS = 0.1;
+    for (const LoudnessPoint& point : loudnessCurve(interleaved(ear.heard, 0, ear.heard.size()), LOUDNESS_STEP_SECONDS))
+        std::fprintf(stderr, "loudness %.3f %.2f %.2f %.2f\n", point.seconds, point.momentaryLufs, point.shortTermLufs,
+                     point.truePeakDbtp);
     return 0;
 }
