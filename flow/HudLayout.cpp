@@ -141,7 +141,7 @@ void HudLayout::fitZone(HudZone& zone, bool always)
 {
     float widest = 0;
     for (const Ogre::OverlayElement* text : zone.texts) {
-        widest = std::max(widest, textWidth(text, text->getCaption().asUTF8()));
+        widest = std::max(widest, textWidth(text));
     }
     if (!always && widest == zone.fittedTo) return;
     zone.fittedTo = widest;
@@ -165,28 +165,61 @@ void HudLayout::fitZone(HudZone& zone, bool always)
     }
 }
 
-float HudLayout::textWidth(const Ogre::OverlayElement* element, const std::string& caption) const
-{
-    const Ogre::TextAreaOverlayElement* text = asText(element);
-    const Ogre::FontPtr& font = text->getFont();
-    // The game loads its fonts before the first frame; an engine without a renderer cannot.
-    const bool measured = font && font->isLoaded();
-    // As the engine sets a line: each glyph as wide as its own shape at the letter height, a space
-    // as the element says, both in the window's proportions.
-    float width = 0;
-    const Ogre::DisplayString letters(caption);
-    for (auto at = letters.begin(); at != letters.end(); ++at) {
-        const Ogre::Font::CodePoint letter = at.getCharacter();
+namespace {
+// As the engine sets a line: each glyph as wide as its own shape at the letter height, a space as
+// the element says, both in the window's proportions.
+class LineWidth {
+public:
+    explicit LineWidth(const Ogre::TextAreaOverlayElement* text)
+        : text(text), font(text->getFont().get()),
+          // The game loads its fonts before the first frame; an engine without a renderer cannot.
+          measured(font && font->isLoaded())
+    {
+    }
+    void add(Ogre::Font::CodePoint letter)
+    {
         const float shape = measured ? font->getGlyphAspectRatio(letter) : UNMEASURED_GLYPH_ASPECT;
         width += letter == ' ' ? text->getSpaceWidth() : shape * text->getCharHeight();
     }
-    return across(width);
+    float total() const { return width; }
+
+private:
+    const Ogre::TextAreaOverlayElement* text;
+    const Ogre::Font* font;
+    bool measured;
+    float width = 0;
+};
+}  // namespace
+
+float HudLayout::textWidth(const Ogre::OverlayElement* element, const std::string& caption) const
+{
+    LineWidth line(asText(element));
+    // The caption's UTF-8, decoded in place; a broken sequence counts its bytes as they come.
+    for (std::size_t at = 0; at < caption.size();) {
+        const auto lead = static_cast<unsigned char>(caption[at]);
+        const int extra = lead >= 0xF0 ? 3 : lead >= 0xE0 ? 2 : lead >= 0xC0 ? 1 : 0;
+        Ogre::Font::CodePoint letter = extra == 0 ? lead : lead & (0x3F >> extra);
+        std::size_t next = at + 1;
+        for (int i = 0; i < extra && next < caption.size(); ++i, ++next)
+            letter = (letter << 6) | (static_cast<unsigned char>(caption[next]) & 0x3F);
+        line.add(letter);
+        at = next;
+    }
+    return across(line.total());
+}
+
+float HudLayout::textWidth(const Ogre::OverlayElement* element) const
+{
+    LineWidth line(asText(element));
+    const Ogre::DisplayString& caption = element->getCaption();
+    for (auto at = caption.begin(); at != caption.end(); at.moveNext()) line.add(at.getCharacter());
+    return across(line.total());
 }
 
 HudBox HudLayout::textBox(const Ogre::OverlayElement* element) const
 {
     const HudBox box = boxOf(element);
-    const float width = textWidth(element, element->getCaption().asUTF8());
+    const float width = textWidth(element);
     float left = box.left;
     const Ogre::TextAreaOverlayElement::Alignment alignment = asText(element)->getAlignment();
     if (alignment == Ogre::TextAreaOverlayElement::Center) left -= width / 2;

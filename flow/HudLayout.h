@@ -57,7 +57,10 @@ public:
     // A length given in units of the window's height, across the window.
     float across(float heightUnits) const { return heightUnits / windowAspect; }
     // The width on screen of a caption in a text element's own font, letter height and spacing.
+    // Measured letter by letter, without a copy of the caption: nothing is allocated.
     float textWidth(const Ogre::OverlayElement* text, const std::string& caption) const;
+    // The same for the caption the element shows now.
+    float textWidth(const Ogre::OverlayElement* text) const;
     // Where a text's letters stand on the screen (none for an empty caption).
     HudBox textBox(const Ogre::OverlayElement* text) const;
     // An element's place on the screen; each parent's place is added to its child's.

@@ -214,6 +214,24 @@ TEST(HudTest, TheMalusNameGoesWhenTheMissionIsReported)
     EXPECT_EQ(captionOf(media::MALUS_TAG_ELEMENT), "") << "named over the credits";
 }
 
+// A caption's width is the same measured from the text the game would write and from what the
+// element shows, whatever its letters.
+TEST(HudTest, ACaptionMeasuresTheSameFromItsTextAndFromTheElement)
+{
+    World world;
+    PFrameListener& listener = world.startListener();
+    const Ogre::OverlayElement* countdown = element(media::COUNTDOWN_ELEMENT);
+    for (const char* caption : {"", "Tempo Rimanente: 7", "SEI STATO MAIALATO!", "Caf\xc3\xa9 \xe2\x82\xac 3"}) {
+        SCOPED_TRACE(caption);
+        setCaption(media::COUNTDOWN_ELEMENT, caption);
+        EXPECT_FLOAT_EQ(listener.layout.textWidth(countdown), listener.layout.textWidth(countdown, caption));
+    }
+    EXPECT_GT(listener.layout.textWidth(countdown, "MM"), listener.layout.textWidth(countdown, "M"));
+    // Without the game's renderer every letter is measured alike: a two-byte letter is one.
+    EXPECT_FLOAT_EQ(listener.layout.textWidth(countdown, "\xc3\xa9"), listener.layout.textWidth(countdown, "e"))
+        << "one letter, not two";
+}
+
 // Media whose text is another kind of element (a plate in the mode's place) stop start-up
 // naming it, before anything measures it as a text.
 TEST(HudTest, ALaidOutTextThatIsNoTextStopsStartUpNamingIt)
