@@ -17,7 +17,6 @@ public:
 
     // Makes the copy, hidden until it is placed.
     void build(Ogre::SceneManager* sceneMgr);
-    bool built() const { return node != nullptr; }
 
     // Where the ghost flies now, and how much of it is left: 1 in the race, down to 0 as it fades
     // out, and hidden at 0 or when the player has it hidden.
@@ -27,7 +26,6 @@ public:
     Ogre::SceneNode* shipNode() const { return node; }
     // The two flames, which the caller sizes (they burn at rest).
     const std::vector<Ogre::ParticleSystem*>& flames() const { return flameSystems; }
-    bool visible() const { return isVisible; }
 
 private:
     void burn(bool on);
