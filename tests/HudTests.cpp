@@ -214,6 +214,20 @@ TEST(HudTest, TheMalusNameGoesWhenTheMissionIsReported)
     EXPECT_EQ(captionOf(media::MALUS_TAG_ELEMENT), "") << "named over the credits";
 }
 
+// A caption written again as it stands is left alone, and any other text is written: each text
+// of a run of them reads back as written, its band up exactly while it is not empty.
+TEST(HudTest, EveryCaptionWrittenReadsBackThoughOnlyChangesAreWritten)
+{
+    World world;
+    const char* const captions[] = {"Tempo Rimanente: 10", "Tempo Rimanente: 10", "Tempo Rimanente: 1", "Tempo Rimanente: 10",
+                                    "", "", "T", "Caf\xc3\xa9", "Caf\xc3\xa8", "Caf", "Tempo Rimanente: 9"};
+    for (const char* caption : captions) {
+        setCaption(media::COUNTDOWN_ELEMENT, caption);
+        EXPECT_EQ(captionOf(media::COUNTDOWN_ELEMENT), caption);
+        EXPECT_EQ(backingOf(media::COUNTDOWN_ELEMENT)->isVisible(), std::string(caption) != "") << caption;
+    }
+}
+
 // A caption's width is the same measured from the text the game would write and from what the
 // element shows, whatever its letters.
 TEST(HudTest, ACaptionMeasuresTheSameFromItsTextAndFromTheElement)
