@@ -11,6 +11,7 @@
 #include "audio/AudioDevice.h"
 #include "audio/SoundLibrary.h"
 #include "audio/SoundStage.h"
+#include "common/KeyNames.h"
 #include "common/ScriptErrorWatch.h"
 #include "common/WholeMedia.h"
 #include "app/WindowMessagePump.h"
@@ -288,6 +289,9 @@ void PApplication::installFrameListener(OIS::Keyboard* keyboard, OIS::Mouse* mou
                      {root}};
     frameListener->watchShip(ship.get());
     frameListener->bindings = playerFile.values().controls;
+    frameListener->pause.nameKey(keynames::printedName(playerFile.values().controls.keysOf(Action::PAUSE)[0]));
+    frameListener->padSettings = {static_cast<float>(playerFile.values().padDeadZonePercent) / 100.0f,
+                                  playerFile.values().invertPitch};
     frameListener->chaseCamera = chaseCamera.get();
     frameListener->fileWriter = &fileWriter;
     frameListener->records.keepIn(&playerFile);

@@ -115,6 +115,17 @@ const PlayerKey PLAYER_KEYS[] = {
          return text == "Yes" || text == "No";
      },
      [](const PlayerValues& values) { return std::string(values.ghostShown ? "Yes" : "No"); }},
+    {"Gamepad", "DeadZone",
+     [](const std::string& text, PlayerValues& values) {
+         return readWhole(text, MAX_PAD_DEAD_ZONE_PERCENT, values.padDeadZonePercent);
+     },
+     [](const PlayerValues& values) { return std::to_string(values.padDeadZonePercent); }},
+    {"Gamepad", "InvertPitch",
+     [](const std::string& text, PlayerValues& values) {
+         values.invertPitch = text == "Yes";
+         return text == "Yes" || text == "No";
+     },
+     [](const PlayerValues& values) { return std::string(values.invertPitch ? "Yes" : "No"); }},
 };
 
 const PlayerKey* findKey(const std::string& section, const std::string& name)

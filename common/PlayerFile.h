@@ -18,6 +18,9 @@ class FileWriter;
 
 // A volume's range in the file and on the panel: percent of the sound's full level.
 constexpr unsigned FULL_VOLUME = 100;
+constexpr unsigned DEFAULT_PAD_DEAD_ZONE_PERCENT = 15;
+// More would leave a stick almost nothing to move through.
+constexpr unsigned MAX_PAD_DEAD_ZONE_PERCENT = 90;
 
 // What the file holds, as the game uses it. A new setting is a member here and one row in the
 // table of keys (PlayerFile.cpp).
@@ -34,6 +37,10 @@ struct PlayerValues {
     // The music's and the effects' volumes, in percent of their full level.
     unsigned musicVolume = FULL_VOLUME;
     unsigned effectsVolume = FULL_VOLUME;
+    // [Gamepad]: a stick's or trigger's travel that counts as at rest, in percent, and whether
+    // pushing the stick forward lifts the nose.
+    unsigned padDeadZonePercent = DEFAULT_PAD_DEAD_ZONE_PERCENT;
+    bool invertPitch = false;
     // [Controls]: the keys of every action, the player's own where the file gives them.
     ActionBindings controls;
     // [Ghost]: whether the best run's ghost flies beside the ship, kept between games.

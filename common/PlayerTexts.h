@@ -24,6 +24,12 @@ constexpr const char* NAVIGATOR_MODE_MESSAGE = "Navigator Mode";
 constexpr const char* MISSION_BANNER = "Mission Accomplished!!!";
 constexpr const char* CREDITS_LINE = "Korvane By Quillon&Ferrasel";
 
+// The pause panel's hint, around the pause key's name; after a reason when the game paused
+// itself.
+constexpr const char* PAUSE_HINT_PREFIX = "Press ";
+constexpr const char* PAUSE_HINT_SUFFIX = " to play on";
+constexpr const char* PAD_REMOVED_REASON = "Gamepad removed. ";
+
 // Followed by the whole seconds left of a malus.
 constexpr const char* COUNTDOWN_PREFIX = "Tempo Rimanente: ";
 // Followed by the whole seconds since play began.

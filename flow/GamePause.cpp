@@ -3,6 +3,7 @@
 
 #include "common/Hud.h"
 #include "common/MediaNames.h"
+#include "common/PlayerTexts.h"
 
 #include <OgreControllerManager.h>
 #include <OgreOverlay.h>
@@ -27,11 +28,18 @@ void GamePause::readKey(bool keyDown, bool inPlay, unsigned long clockMillisecon
     if (pressed && inPlay) setPaused(!isPaused, clockMilliseconds);
 }
 
-void GamePause::setPaused(bool on, unsigned long clockMilliseconds)
+void GamePause::pauseFor(const char* reason, unsigned long clockMilliseconds)
+{
+    if (!isPaused) setPaused(true, clockMilliseconds, reason);
+}
+
+void GamePause::setPaused(bool on, unsigned long clockMilliseconds, const char* reason)
 {
     isPaused = on;
     Ogre::ControllerManager& controllers = Ogre::ControllerManager::getSingleton();
     if (on) {
+        // Laid out once a pause, never in its frames.
+        setCaption(media::PAUSE_HINT_ELEMENT, reason + std::string(text::PAUSE_HINT_PREFIX) + keyName + text::PAUSE_HINT_SUFFIX);
         pausedSince = clockMilliseconds;
         timeFactorBefore = controllers.getTimeFactor();
         controllers.setTimeFactor(0);

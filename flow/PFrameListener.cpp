@@ -8,6 +8,7 @@
 #include "common/MediaNames.h"
 #include "common/NodePosition.h"
 #include "common/Hud.h"
+#include "common/PlayerTexts.h"
 #include "common/SceneNames.h"
 
 #include <OIS.h>
@@ -197,6 +198,9 @@ bool PFrameListener::frameStarted(const Ogre::FrameEvent& event)
     mouse->capture();
     keys.capture();
     actions = bindings.read(keys, mouse->getMouseState());
+    pads.read(actions, padSettings);
+    // A pad pulled out in play leaves its player without controls: the game waits for them.
+    if (pads.lostOne() && screen == SCREEN_PLAY) pause.pauseFor(text::PAD_REMOVED_REASON, playClock->getMilliseconds());
     // 3. Quit and confirm.
     const int screenBefore = screen;
     handleScreenKeys();

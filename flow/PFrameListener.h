@@ -12,6 +12,7 @@
 #include "flow/StillScreenPace.h"
 #include "flow/StepLine.h"
 #include "flow/FocusAwareKeyboard.h"
+#include "flow/GamePads.h"
 #include "common/ActionBindings.h"
 #include "common/ActionState.h"
 #include "ghost/GhostRace.h"
@@ -128,6 +129,9 @@ public:
     // the mute and the ship read these actions, never the devices.
     ActionBindings bindings;
     ActionState actions;
+    // The pads beside the keyboard and the mouse, with the player's choices for them.
+    GamePads pads;
+    PadSettings padSettings;
     // Last in every frame: the music, the loops and the cues, and the mute key.
     FrameSounds sounds;
     // First in every frame on the title and controls screens.

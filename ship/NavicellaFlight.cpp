@@ -85,18 +85,19 @@ void Navicella::flyNavigator(float elapsedSeconds)
     if (!controlsLocked) {
         if (actions.held(Action::THRUST)) applyThrust(elapsedSeconds);
         if (actions.held(Action::BRAKE)) applyBrake();
-        // With the nose along +Z and +Y up, a positive pitch lowers the nose.
+        // With the nose along +Z and +Y up, a positive pitch lowers the nose. The turns go as far
+        // as a pad's stick is pushed; a key pushes all the way.
         if (actions.held(Action::NOSE_DOWN)) {
-            shipNode->pitch(Ogre::Radian(pitchRate * elapsedSeconds), Ogre::Node::TS_LOCAL);
+            shipNode->pitch(Ogre::Radian(pitchRate * elapsedSeconds * actions.amount(Action::NOSE_DOWN)), Ogre::Node::TS_LOCAL);
         }
         if (actions.held(Action::NOSE_UP)) {
-            shipNode->pitch(Ogre::Radian(-pitchRate * elapsedSeconds), Ogre::Node::TS_LOCAL);
+            shipNode->pitch(Ogre::Radian(-pitchRate * elapsedSeconds * actions.amount(Action::NOSE_UP)), Ogre::Node::TS_LOCAL);
         }
         if (actions.held(Action::ROLL_LEFT)) {
-            shipNode->roll(Ogre::Radian(-rollRate * elapsedSeconds), Ogre::Node::TS_LOCAL);
+            shipNode->roll(Ogre::Radian(-rollRate * elapsedSeconds * actions.amount(Action::ROLL_LEFT)), Ogre::Node::TS_LOCAL);
         }
         if (actions.held(Action::ROLL_RIGHT)) {
-            shipNode->roll(Ogre::Radian(rollRate * elapsedSeconds), Ogre::Node::TS_LOCAL);
+            shipNode->roll(Ogre::Radian(rollRate * elapsedSeconds * actions.amount(Action::ROLL_RIGHT)), Ogre::Node::TS_LOCAL);
         }
     }
     readMalusTestActions();
@@ -112,10 +113,10 @@ void Navicella::flyPrecision(float elapsedSeconds)
         // Steering while backing turns the nose the other way, as with a car.
         const int turn = reversing ? -1 : 1;
         if (actions.held(Action::TURN_LEFT)) {
-            shipNode->yaw(Ogre::Radian(turn * yawRate * elapsedSeconds), Ogre::Node::TS_WORLD);
+            shipNode->yaw(Ogre::Radian(turn * yawRate * elapsedSeconds * actions.amount(Action::TURN_LEFT)), Ogre::Node::TS_WORLD);
         }
         if (actions.held(Action::TURN_RIGHT)) {
-            shipNode->yaw(Ogre::Radian(-turn * yawRate * elapsedSeconds), Ogre::Node::TS_WORLD);
+            shipNode->yaw(Ogre::Radian(-turn * yawRate * elapsedSeconds * actions.amount(Action::TURN_RIGHT)), Ogre::Node::TS_WORLD);
         }
         if (actions.held(Action::RISE)) moveShip(Ogre::Vector3(0, verticalSpeed * elapsedSeconds, 0));
         if (actions.held(Action::SINK)) moveShip(Ogre::Vector3(0, -verticalSpeed * elapsedSeconds, 0));

@@ -9,6 +9,8 @@ GAME_PACKAGES=(build-essential cmake pkg-config libogre-1.12-dev libois-dev libx
 # libx11-xcb-dev: the renderer may ask its window's size through XCB too, and the game limits
 # that answer on the XCB connection under the engine's own display.
 GAME_PACKAGES+=(libx11-xcb-dev)
+# libsdl2-dev: gamepads, through SDL's game-controller interface (no SDL window or sound).
+GAME_PACKAGES+=(libsdl2-dev)
 # What making the Debian packages adds: CPack reads the program's library needs through
 # dpkg-shlibdeps, which needs file(1); the changelog and the dates come from git's history; the
 # icon's PNG renderings from librsvg's rsvg-convert.
