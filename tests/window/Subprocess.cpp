@@ -21,6 +21,9 @@
 namespace window {
 namespace {
 
+// The loader's list of libraries loaded before the program's own.
+constexpr const char* PRELOAD_VARIABLE = "LD_PRELOAD";
+
 void redirect(const std::string& path, int fd, int flags)
 {
     const int opened = open(path.c_str(), flags, 0644);
@@ -44,7 +47,14 @@ void redirect(const std::string& path, int fd, int flags)
     redirect(launch.stdoutPath, STDOUT_FILENO, O_WRONLY | O_CREAT | O_TRUNC);
     redirect(launch.stderrPath, STDERR_FILENO, O_WRONLY | O_CREAT | O_TRUNC);
     for (const auto& name : launch.unsetEnv) unsetenv(name.c_str());
-    for (const auto& [name, value] : launch.setEnv) setenv(name.c_str(), value.c_str(), 1);
+    for (const auto& [name, value] : launch.setEnv) {
+        // A test's own preload goes before the run's (the sanitized run keeps the GL driver
+        // mapped through one, so that its blocks are not reported), never in its place.
+        std::string set = value;
+        const char* inherited = std::getenv(PRELOAD_VARIABLE);
+        if (name == PRELOAD_VARIABLE && inherited && *inherited) set += std::string(":") + inherited;
+        setenv(name.c_str(), set.c_str(), 1);
+    }
     // Only the descriptors the child is meant to have.
     for (int fd = 3; fd < 1024; ++fd)
         if (fd != launch.extraFd) close(fd);
