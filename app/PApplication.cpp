@@ -2,6 +2,7 @@
 #include "app/PApplication.h"
 
 #include "app/ConfigFile.h"
+#include "app/DisplayHold.h"
 #include "app/GameRandom.h"
 #include "app/PluginResidency.h"
 #include "app/RendererPreparation.h"
@@ -142,6 +143,8 @@ void PApplication::createRoot(bool logToFile)
     // The plug-in list is read twice, by the pre-loader and by the root: checked before either.
     requireReadableFile(resourcePath + PLUGINS_FILE);
     keepPluginsLoaded(resourcePath + PLUGINS_FILE);
+    // Before the atom is made: a server reset would take it too.
+    displayHold = std::make_unique<DisplayHold>();
     createCloseRequestAtom();
     ownRoot = std::make_unique<Ogre::Root>(resourcePath + PLUGINS_FILE, resourcePath + CONFIG_FILE, "");
     root = ownRoot.get();

@@ -34,6 +34,7 @@ class WindowMessagePump;
 class SoundStage;
 class AudioDevice;
 class WindowSizeGuard;
+class DisplayHold;
 
 class PApplication {
 public:
@@ -105,6 +106,9 @@ private:
         void operator()(Listener* listener) const;
     };
 
+    // The game's own idle X connection, from before its first talk with the X server until
+    // after the engine has gone: declared first, it goes last.
+    std::unique_ptr<DisplayHold> displayHold;
     // The engine, when the application brings it up itself; a test kit lends its own
     // engine through the plain pointers below instead, and these stay empty. What this
     // engine version needs besides the root: a log that stays in Ogre.log and the overlay

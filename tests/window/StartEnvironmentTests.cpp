@@ -483,4 +483,50 @@ INSTANTIATE_TEST_SUITE_P(
         EndingCase{"escape_at_the_first_frame", nullptr, false}),
     [](const ::testing::TestParamInfo<EndingCase>& info) { return info.param.name; });
 
+// Many starts in a row on a bare X server that resets whenever its last client leaves, with
+// no other client holding it: every start opens the display (the renderer's connection comes
+// after the game's short ones, the dialog's and the helper's have closed), reaches its window
+// and ends by Esc as a normal start does. Run beside the other tests, the machine is loaded.
+constexpr int STRESS_STARTS = 50;
+constexpr milliseconds STRESS_STEP_DEADLINE(30000);
+
+TEST(DisplayStress, EveryStartOpensTheDisplay)
+{
+    RunFolder folder(currentTestName());
+    XServer server(folder.outputDir() + "/xvfb.log", XServer::WhenIdle::Resets);
+    ASSERT_TRUE(server.ready());
+    for (int start = 0; start < STRESS_STARTS && !HasFailure(); ++start) {
+        SCOPED_TRACE("start " + std::to_string(start));
+        Launch launch;
+        launch.argv = {folder.file("korvane")};
+        launch.workingDirectory = folder.path();
+        launch.setEnv = {{"DISPLAY", server.name()}};
+        launch.unsetEnv = {"WAYLAND_DISPLAY"};
+        launch.stdoutPath = folder.outputDir() + "/stdout.txt";
+        launch.stderrPath = folder.outputDir() + "/stderr.txt";
+        Subprocess game(launch);
+        // Accept, clicked until the game's window is there.
+        auto deadline = std::chrono::steady_clock::now() + STRESS_STEP_DEADLINE;
+        bool window = false;
+        while (!window && game.running() && std::chrono::steady_clock::now() < deadline) {
+            window = server.xdotool({"search", "--name", GAME_WINDOW_TITLE}) == 0;
+            if (!window) {
+                server.xdotool({"search", "--name", DIALOG_TITLE, "mousemove", "--window", "%1", "446", "353", "click", "1"});
+                sleepFor(milliseconds(100));
+            }
+        }
+        EXPECT_TRUE(window) << "no game window; stderr: " << folder.read("../stderr.txt");
+        // Esc held and let go until the game ends.
+        deadline = std::chrono::steady_clock::now() + STRESS_STEP_DEADLINE;
+        while (game.running() && std::chrono::steady_clock::now() < deadline)
+            server.xdotool({"search", "--name", GAME_WINDOW_TITLE, "windowfocus", "%1", "keydown", "Escape", "sleep",
+                            "0.3", "keyup", "Escape"});
+        const auto status = game.waitFor(EXIT_TIMEOUT);
+        ASSERT_TRUE(status.has_value()) << "still running";
+        EXPECT_EQ(*status, 0);
+        EXPECT_EQ(folder.read("../stdout.txt"), "");
+        EXPECT_EQ(folder.read("../stderr.txt"), "");
+    }
+}
+
 }  // namespace

@@ -78,14 +78,14 @@ int countDescendants(Display* display, Window parent)
 
 }  // namespace
 
-XServer::XServer(const std::string& logPath)
+XServer::XServer(const std::string& logPath, WhenIdle whenIdle) : idle(whenIdle)
 {
     const std::optional<DisplayRange> range = displayRange();
     if (!range) {
         start("", logPath);
         return;
     }
-    for (int number = range->first; number <= range->last && !display; ++number) {
+    for (int number = range->first; number <= range->last && !accepting; ++number) {
         // Taken already: Xvfb would refuse it too, only later.
         if (access(("/tmp/.X" + std::to_string(number) + "-lock").c_str(), F_OK) == 0) continue;
         start(":" + std::to_string(number), logPath);
@@ -95,6 +95,7 @@ XServer::XServer(const std::string& logPath)
 void XServer::start(const std::string& wanted, const std::string& logPath)
 {
     server.reset();
+    accepting = false;
     int fds[2];
     if (pipe(fds) != 0) return;
     Launch launch;
@@ -103,8 +104,9 @@ void XServer::start(const std::string& wanted, const std::string& logPath)
     // client leaves (the dialog's connection closes before the game's window opens).
     launch.argv = {"Xvfb"};
     if (!wanted.empty()) launch.argv.push_back(wanted);
-    launch.argv.insert(launch.argv.end(), {"-displayfd", std::to_string(fds[1]), "-noreset", "-nolisten", "tcp",
-                                           "-screen", "0", "1280x1024x24"});
+    launch.argv.insert(launch.argv.end(), {"-displayfd", std::to_string(fds[1])});
+    if (idle == WhenIdle::Stays) launch.argv.push_back("-noreset");
+    launch.argv.insert(launch.argv.end(), {"-nolisten", "tcp", "-screen", "0", "1280x1024x24"});
     launch.stderrPath = logPath;
     launch.extraFd = fds[1];
     server = std::make_unique<Subprocess>(launch);
@@ -132,6 +134,11 @@ void XServer::start(const std::string& wanted, const std::string& logPath)
     displayName = ":" + number;
     XSetErrorHandler(ignoreXErrors);
     display = XOpenDisplay(displayName.c_str());
+    accepting = display != nullptr;
+    if (display && idle == WhenIdle::Resets) {
+        XCloseDisplay(display);
+        display = nullptr;
+    }
 }
 
 XServer::~XServer()

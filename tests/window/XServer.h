@@ -16,13 +16,17 @@ namespace window {
 
 class XServer {
 public:
+    // How the server takes its last client leaving: as it was, or reset, as a bare X server
+    // does by default (its atoms gone, no connection taken for a moment). A resetting server
+    // keeps no connection of the harness's, so only xdotool reaches it.
+    enum class WhenIdle { Stays, Resets };
     // Xvfb's own messages go to logPath.
-    explicit XServer(const std::string& logPath);
+    explicit XServer(const std::string& logPath, WhenIdle whenIdle = WhenIdle::Stays);
     ~XServer();
     XServer(const XServer&) = delete;
     XServer& operator=(const XServer&) = delete;
 
-    bool ready() const { return display != nullptr; }
+    bool ready() const { return accepting; }
     // ":N", for DISPLAY.
     const std::string& name() const { return displayName; }
 
@@ -76,6 +80,8 @@ private:
     std::unique_ptr<Subprocess> server;
     Display* display = nullptr;
     std::string displayName;
+    WhenIdle idle = WhenIdle::Stays;
+    bool accepting = false;
 };
 
 }  // namespace window
