@@ -33,6 +33,7 @@
 #include <OgreResourceGroupManager.h>
 #include <OgreRoot.h>
 #include <OgreTextureManager.h>
+#include <OgreWorkQueue.h>
 
 #include <filesystem>
 
@@ -148,6 +149,10 @@ void PApplication::createRoot(bool logToFile)
     createCloseRequestAtom();
     ownRoot = std::make_unique<Ogre::Root>(resourcePath + PLUGINS_FILE, resourcePath + CONFIG_FILE, "");
     root = ownRoot.get();
+    // This engine is built without locks in its log, and its work queue's threads write to it
+    // as they start and stop, beside the game's own lines: a torn line at best, a crash while
+    // the process starts or ends at worst. The game asks that queue for nothing: it runs no thread.
+    if (auto* queue = dynamic_cast<Ogre::DefaultWorkQueueBase*>(root->getWorkQueue())) queue->setWorkerThreadCount(0);
     // Overlay scripts are parsed only if the overlay system exists before the groups are initialised.
     ownOverlaySystem = std::make_unique<Ogre::OverlaySystem>();
     overlaySystem = ownOverlaySystem.get();

@@ -393,7 +393,9 @@ TEST(DialogLogo, WithoutItsCodecIsOneLogLine)
 // media right after the dialog (a mesh cut to 16 bytes, the instruments' overlay cut in half),
 // and Esc at the very first frame. Each is run many times with core dumps on: every start
 // ends as its row says, and neither the game nor its helper leaves a core file or any other
-// file of its own in the player's folder.
+// file of its own in the player's folder. The crash these moments met was the engine's
+// work-queue threads writing to its log, which takes no lock in this engine's build, beside the
+// game's own lines: no such thread may write there.
 struct EndingCase {
     std::string name;
     // Damages the run folder; nothing for a normal start.
@@ -407,6 +409,8 @@ std::ostream& operator<<(std::ostream& out, const EndingCase& c)
 }
 
 constexpr int ENDINGS_PER_ROW = 12;
+// What each thread of the engine's work queue writes in the log as it starts and stops.
+constexpr const char* ENGINE_WORKER_LINE = "::WorkerFunc - thread";
 
 // Every name in the folder, the files the game writes there by design left out.
 std::vector<std::string> ownFilesIn(const std::string& folder)
@@ -470,6 +474,8 @@ TEST_P(EndingRace, NoCoreAndNoFileLeftBehind)
         }
         EXPECT_TRUE(processesWorkingIn(folder.path()).empty()) << "a process was left behind";
         EXPECT_EQ(ownFilesIn(folder.path()), filesBefore) << "a file was left in the player's folder";
+        // The engine's log takes no lock: no thread of the engine's may write to it beside the game's.
+        EXPECT_EQ(occurrences(session.ogreLog(), ENGINE_WORKER_LINE), 0u) << session.ogreLogTail(40);
     }
 }
 
