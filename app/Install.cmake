@@ -35,6 +35,8 @@ install(FILES app/desktop/korvane.desktop DESTINATION share/applications)
 install(FILES app/desktop/korvane.svg DESTINATION share/icons/hicolor/scalable/apps)
 install(FILES app/package/korvane.lintian-overrides DESTINATION share/lintian/overrides
         RENAME ${KORVANE_GAME_PACKAGE})
+install(FILES app/package/korvane-data.lintian-overrides DESTINATION share/lintian/overrides
+        RENAME ${KORVANE_DATA_PACKAGE} COMPONENT data)
 
 # The project's address and home, named once: the packages' maintainer, the changelog's
 # signature, the copyright file and the software-centre listing take them from here.
