@@ -267,8 +267,7 @@ const std::vector<HudBox>& HudLayout::taken() const
     return takenPlates;
 }
 
-bool HudLayout::firstFree(const std::vector<HudBox>& spots, const std::vector<HudBox>& alsoTaken,
-                          HudBox& chosen) const
+bool HudLayout::firstFree(HudBoxes spots, HudBoxes alsoTaken, HudBox& chosen) const
 {
     const std::vector<HudBox>& plates = taken();
     const HudBox safe = safeArea();

@@ -7,6 +7,8 @@
 // holds. No two visible texts or plates overlap and all stay inside the window, at any shape.
 #pragma once
 
+#include <array>
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -38,6 +40,20 @@ struct HudZone {
     float top;
     float padding;  // from either side of the plate to its widest text, in units of the window's height
     float fittedTo;  // the text width the plate was last sized for, below zero before the first
+};
+
+// Boxes that stand one after another somewhere else (one box, an array, a vector), seen without
+// a copy: asking where something fits, many times a frame, builds no list.
+struct HudBoxes {
+    const HudBox* first = nullptr;
+    std::size_t count = 0;
+    HudBoxes() = default;
+    HudBoxes(const HudBox& one) : first(&one), count(1) {}
+    template <std::size_t N>
+    HudBoxes(const std::array<HudBox, N>& boxes) : first(boxes.data()), count(N) {}
+    HudBoxes(const std::vector<HudBox>& boxes) : first(boxes.data()), count(boxes.size()) {}
+    const HudBox* begin() const { return first; }
+    const HudBox* end() const { return first + count; }
 };
 
 class HudLayout {
@@ -76,7 +92,7 @@ public:
     const std::vector<HudBox>& taken() const;
     // The first of the spots that lies in the safe area clear of the taken plates and of the
     // given boxes, else none.
-    bool firstFree(const std::vector<HudBox>& spots, const std::vector<HudBox>& alsoTaken, HudBox& chosen) const;
+    bool firstFree(HudBoxes spots, HudBoxes alsoTaken, HudBox& chosen) const;
 
 private:
     void fitZone(HudZone& zone, bool always);

@@ -27,6 +27,8 @@ namespace {
 constexpr float BRACKET_SIZE = 0.093f;
 constexpr float AIM_SIZE = 0.045f;
 constexpr int PIP_COUNT = static_cast<int>(media::COMPASS_PIP_ELEMENTS.size());
+// The label tries at most this many spots round its mark.
+constexpr std::size_t LABEL_SPOTS = 5;
 constexpr float PIP_SIZES[PIP_COUNT] = {0.035f, 0.024f, 0.015f};
 // From the rim inwards, the pips stand this far apart, in units of the window's height.
 constexpr float PIP_GAP = 0.005f;
@@ -129,6 +131,11 @@ SpaceCompass::SpaceCompass(const HudLayout& layout)
       mode{element(media::MODE_ELEMENT), ""}, markers{element(media::MARKERS_ELEMENT), ""}
 {
     for (std::size_t i = 0; i < pips.size(); ++i) pips[i] = element(media::COMPASS_PIP_ELEMENTS[i]);
+    // The most a frame asks of them: the target and the aimed marker, the label's five spots,
+    // the pips and the aim.
+    sought.reserve(2);
+    labelSpots.reserve(LABEL_SPOTS);
+    keepClear.reserve(PIP_COUNT + 1);
 }
 
 void SpaceCompass::watch(const SceneObject* ship, Ogre::Camera* camera)
@@ -167,7 +174,9 @@ void SpaceCompass::update()
     const FrameFacts& facts = ship->facts();
     const bool precision = facts.pilotMode == ship::PRECISION_MODE;
     mode.write(precision ? text::PRECISION_MODE_TAG : text::NAVIGATOR_MODE_TAG);
-    markers.write(text::MARKERS_LEFT_PREFIX + std::to_string(facts.openMarkers));
+    markersLine = text::MARKERS_LEFT_PREFIX;
+    markersLine += std::to_string(facts.openMarkers);
+    markers.write(markersLine);
 
     // The rules chose what to show; it is drawn where it stands now, after the stargate's turn,
     // along the shortest way round the world.
@@ -177,7 +186,7 @@ void SpaceCompass::update()
     const Ogre::Vector3 way =
         target.node ? Navicella::shortestWay(shipPosition, worldPosition(target.node)) : Ogre::Vector3::ZERO;
     const Ogre::Vector3 targetPosition = shipPosition + way;
-    std::vector<Ogre::Vector3> sought;
+    sought.clear();
     if (target.node) sought.push_back(targetPosition);
     if (aimed) sought.push_back(worldPosition(aimed->node));
     hull.update(sought, precision, ship->shipNode);
@@ -202,15 +211,16 @@ void SpaceCompass::update()
         aim->hide();
     }
 
-    std::string line = target.isMarker ? text::MARKER_TARGET_PREFIX : text::BOX_TARGET_PREFIX;
+    const ScreenPlacement spot = place(*camera, targetPosition);
+    line.clear();
+    // Above or below says more than behind: it is what the player climbs or sinks for.
+    if (spot.side == ScreenPlacement::BEHIND && height == TargetHeight::LEVEL) line += text::BEHIND_PREFIX;
+    line += target.isMarker ? text::MARKER_TARGET_PREFIX : text::BOX_TARGET_PREFIX;
     line += std::to_string(std::lround(targetDistance));
     if (height == TargetHeight::ABOVE) line += text::ABOVE_SUFFIX;
     if (height == TargetHeight::BELOW) line += text::BELOW_SUFFIX;
     if (inReach) line += text::IN_REACH_SUFFIX;
     if (facts.onTarget) line += text::ON_TARGET_SUFFIX;
-    const ScreenPlacement spot = place(*camera, targetPosition);
-    // Above or below says more than behind: it is what the player climbs or sinks for.
-    if (spot.side == ScreenPlacement::BEHIND && height == TargetHeight::LEVEL) line = text::BEHIND_PREFIX + line;
     showTarget(spot, height, line, inReach);
 }
 
@@ -243,7 +253,7 @@ bool SpaceCompass::showBracket(const ScreenPlacement& spot, bool inReach)
     const HudBox box = centredBox(bracket, spot.left, spot.top);
     HudBox free{};
     // Round the target only where no plate stands; under one, the pips point to it instead.
-    if (!layout.firstFree({box}, {}, free)) return false;
+    if (!layout.firstFree(box, {}, free)) return false;
     for (Ogre::OverlayElement* pip : pips) pip->hide();
     light(bracket, inReach);
     showAt(bracket, box);
@@ -252,7 +262,7 @@ bool SpaceCompass::showBracket(const ScreenPlacement& spot, bool inReach)
     const float acrossGap = layout.across(LABEL_GAP);
     placeLabel({{box.centreX(), box.bottom + gap + height / 2}, {box.centreX(), box.top - gap - height / 2},
                 {box.right + acrossGap + width / 2, box.centreY()}, {box.left - acrossGap - width / 2, box.centreY()}},
-               {box});
+               box);
     return true;
 }
 
@@ -264,7 +274,7 @@ void SpaceCompass::showPips(float x, float y)
     const Ogre::Vector2 direct = rim.toward(x, y);
     const float start = rim.along(direct.x, direct.y);
     // Nearest first, either way along the rim, until the whole row stands clear.
-    std::vector<HudBox> row(PIP_COUNT);
+    std::array<HudBox, PIP_COUNT> row{};
     Ogre::Vector2 inward;
     auto rowAt = [&](const Ogre::Vector2& edge) {
         inward = Ogre::Vector2(0.5f - edge.x, 0.5f - edge.y);
@@ -286,7 +296,7 @@ void SpaceCompass::showPips(float x, float y)
         edge = rim.at(along);
         rowAt(edge);
         HudBox free{};
-        return std::all_of(row.begin(), row.end(), [&](const HudBox& pip) { return layout.firstFree({pip}, {}, free); });
+        return std::all_of(row.begin(), row.end(), [&](const HudBox& pip) { return layout.firstFree(pip, {}, free); });
     };
     const int steps = int(rim.perimeter() / RIM_SLIDE_STEP / 2);
     bool clear = false;
@@ -309,21 +319,21 @@ void SpaceCompass::showPips(float x, float y)
     placeLabel({beyond, edge + beside, edge - beside, beyond + beside, beyond - beside}, row);
 }
 
-void SpaceCompass::placeLabel(const std::vector<Ogre::Vector2>& centres, const std::vector<HudBox>& marks)
+void SpaceCompass::placeLabel(std::initializer_list<Ogre::Vector2> centres, HudBoxes marks)
 {
     const HudBox safe = layout.safeArea();
     const float width = labelPlate->getWidth(), height = labelPlate->getHeight();
-    std::vector<HudBox> spots;
+    labelSpots.clear();
     for (const Ogre::Vector2& centre : centres) {
         // Pulled inside the window's safe area, it stays by its mark.
         const float left = std::clamp(centre.x - width / 2, safe.left, safe.right - width);
         const float top = std::clamp(centre.y - height / 2, safe.top, safe.bottom - height);
-        spots.push_back(HudBox::sized(left, top, width, height));
+        labelSpots.push_back(HudBox::sized(left, top, width, height));
     }
-    std::vector<HudBox> keepClear = marks;
+    keepClear.assign(marks.begin(), marks.end());
     if (aim->isVisible()) keepClear.push_back(HudLayout::boxOf(aim));
-    HudBox chosen = spots.front();
-    layout.firstFree(spots, keepClear, chosen);
+    HudBox chosen = labelSpots.front();
+    layout.firstFree(labelSpots, keepClear, chosen);
     showAt(labelPlate, chosen);
 }
 
@@ -332,7 +342,7 @@ void SpaceCompass::showAim(const Ogre::Vector3& worldPoint, bool lit)
     const ScreenPlacement spot = place(*camera, worldPoint);
     const HudBox box = centredBox(aim, spot.left, spot.top);
     HudBox free{};
-    if (spot.side != ScreenPlacement::ON_SCREEN || !layout.firstFree({box}, {}, free)) {
+    if (spot.side != ScreenPlacement::ON_SCREEN || !layout.firstFree(box, {}, free)) {
         aim->hide();
         return;
     }

@@ -14,7 +14,9 @@
 #include <OgreVector.h>
 
 #include <array>
+#include <initializer_list>
 #include <string>
+#include <vector>
 
 namespace Ogre {
 class BorderPanelOverlayElement;
@@ -74,7 +76,7 @@ private:
     void showAim(const Ogre::Vector3& worldPoint, bool lit);
     void hideTarget();
     // The label by the first free spot of these, each given by the plate's centre.
-    void placeLabel(const std::vector<Ogre::Vector2>& centres, const std::vector<HudBox>& marks);
+    void placeLabel(std::initializer_list<Ogre::Vector2> centres, HudBoxes marks);
 
     const HudLayout& layout;
     const SceneObject* ship;
@@ -87,4 +89,11 @@ private:
     Ogre::BorderPanelOverlayElement* aim;
     InstrumentText mode;
     InstrumentText markers;
+    // Kept from frame to frame, so that a steady frame builds its texts and lists in room it
+    // already has.
+    std::vector<Ogre::Vector3> sought;
+    std::string line;
+    std::string markersLine;
+    std::vector<HudBox> labelSpots;
+    std::vector<HudBox> keepClear;
 };

@@ -25,7 +25,7 @@ Navicella::Navicella(std::string name, Ogre::SceneManager* sceneMgr, bool* marke
       pickupDelay(0), holding(false), crateShrinking(false), delivering(false),
       boxShrinking(false), pickedNode(nullptr), ghostNode(nullptr), ghostCrateNode(nullptr),
       missionAccomplished(false), pigNode(nullptr), pigEntity(nullptr), turboSxNode(nullptr),
-      turboDxNode(nullptr), markerFlags(markerFlags), markerEntity(nullptr), trailsSx{},
+      turboDxNode(nullptr), markerFlags(markerFlags), markerNodes{}, markerEntity(nullptr), trailsSx{},
       trailsDx{}, trailNodesSx{}, trailNodesDx{}, ghostFire(nullptr), pickFire(nullptr),
       turboSx(nullptr), turboDx(nullptr), messageTime(0), sphereQuery(nullptr),
       sphereRadius(PICKUP_RADIUS_UNITS), rayQuery(nullptr), deliveryRange(0),

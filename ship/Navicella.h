@@ -8,11 +8,13 @@
 #include "ship/ShipTuning.h"
 #include "ship/WorldWrap.h"
 #include "common/ActionState.h"
+#include "common/SceneNames.h"
 
 #include <OgrePrerequisites.h>
 #include <OgreSceneQuery.h>
 #include <OgreVector.h>
 
+#include <array>
 #include <optional>
 #include <string>
 #include <vector>
@@ -62,7 +64,8 @@ public:
 private:
     // What the rules act on, and what the facts are made of.
     // Crates and malus boxes inside the pickup sphere now, in the order the pickup takes them.
-    std::vector<Ogre::MovableObject*> objectsInReach();
+    // Filled into the list given, whose room is kept from frame to frame.
+    void objectsInReach(std::vector<Ogre::MovableObject*>& reachable);
     // Open markers on the nose ray, nearest first; the ray is cast once a frame.
     const std::vector<MarkerSighting>& openMarkersAhead();
     bool withinDeliveryRange(float distance) const;
@@ -128,6 +131,10 @@ public:
     bool levelPitch;
     bool malusActive;
     float malusTime;
+    // The countdown's caption, made each frame in room it keeps.
+    std::string countdownLine;
+    // What a pickup try finds, in room kept between tries.
+    std::vector<Ogre::MovableObject*> pickupCandidates;
     int pilotMode;
     bool modeChanged;
     bool controlsLocked;
@@ -153,6 +160,9 @@ public:
     Ogre::SceneNode* turboSxNode;
     Ogre::SceneNode* turboDxNode;
     bool* markerFlags;
+    // The markers' nodes, found by name once, the first time the compass looks for a marker.
+    std::array<Ogre::SceneNode*, MARKER_COUNT> markerNodes;
+    Ogre::SceneNode* markerNodeAt(int index);
     Ogre::Entity* markerEntity;
     Ogre::ParticleSystem* trailsSx[ship::TRAILS_PER_SIDE];
     Ogre::ParticleSystem* trailsDx[ship::TRAILS_PER_SIDE];

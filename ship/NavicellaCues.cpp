@@ -49,6 +49,13 @@ Ogre::Vector3 Navicella::shortestWay(const Ogre::Vector3& from, const Ogre::Vect
     return way;
 }
 
+Ogre::SceneNode* Navicella::markerNodeAt(int index)
+{
+    Ogre::SceneNode*& node = markerNodes[index];
+    if (!node) node = sceneMgr->getSceneNode(scene::markerNode(index));
+    return node;
+}
+
 CompassTarget Navicella::compassTarget()
 {
     CompassTarget best;
@@ -71,7 +78,7 @@ CompassTarget Navicella::compassTarget()
     if (carryingCrate()) {
         // The flags, not the colour: a marker just served is still red while the crate goes in.
         for (int i = 0; i < MARKER_COUNT; ++i) {
-            if (markerFlags[i]) consider(sceneMgr->getSceneNode(scene::markerNode(i)), true, nullptr);
+            if (markerFlags[i]) consider(markerNodeAt(i), true, nullptr);
         }
     } else {
         // Crates and malus boxes alike: the compass must not tell them apart. A box being
@@ -93,7 +100,7 @@ void Navicella::noteFacts()
     // A pickup this frame has made the ship hold something, and an empty one has armed the
     // retry: either way the sphere is asked at most once a frame.
     facts.inReach.clear();
-    if (facts.freeToPickUp) facts.inReach = objectsInReach();
+    if (facts.freeToPickUp) objectsInReach(facts.inReach);
     facts.carryingCrate = carryingCrate();
     facts.markerInRange = pilotMode == PRECISION_MODE ? markerInDeliveryRange() : std::nullopt;
     facts.onTarget = facts.carryingCrate && facts.markerInRange.has_value();

@@ -33,21 +33,23 @@ bool isSmaller(const Ogre::Vector3& scale, float limit)
 }
 }  // namespace
 
-std::vector<Ogre::MovableObject*> Navicella::objectsInReach()
+void Navicella::objectsInReach(std::vector<Ogre::MovableObject*>& reachable)
 {
     refreshWorldBounds(sceneMgr);
-    std::vector<Ogre::MovableObject*> reachable;
+    reachable.clear();
+    // The engine makes a new result, and a list node for each object met, on every execute();
+    // the sphere is asked once a frame in Precision, so those few are the engine's own.
     for (Ogre::MovableObject* object : sphereQuery->execute().movables) {
         if (isPickable(object->getQueryFlags())) reachable.push_back(object);
     }
-    return reachable;
 }
 
 void Navicella::tryPickup()
 {
     // Armed whether or not anything is found: a held button retries every few seconds.
     pickupDelay = PICKUP_RETRY_SECONDS;
-    const std::vector<Ogre::MovableObject*> reachable = objectsInReach();
+    std::vector<Ogre::MovableObject*>& reachable = pickupCandidates;
+    objectsInReach(reachable);
     if (reachable.empty()) return;
     // The first pickable object in the engine's order wins; the pickup then holds it.
     Ogre::MovableObject* object = reachable.front();

@@ -99,7 +99,9 @@ void Navicella::countDownMalus(float elapsedSeconds)
     if (malusTime > 0 && malusTime > frameTime) {
         // Whole seconds left, counted from 11 in the first frame down to 1.
         const int secondsShown = static_cast<int>(malusTime / MALUS_TIME_PER_SECOND + 1);
-        setCaption(media::COUNTDOWN_ELEMENT, text::COUNTDOWN_PREFIX + std::to_string(secondsShown));
+        countdownLine = text::COUNTDOWN_PREFIX;
+        countdownLine += std::to_string(secondsShown);
+        setCaption(media::COUNTDOWN_ELEMENT, countdownLine);
         frameFacts.malusSecondsShown = secondsShown;
         malusTime -= frameTime;
     } else {
