@@ -50,7 +50,7 @@ struct SoundFile {
 // In the order of Sound (checked below).
 constexpr std::array SOUND_FILES = {
     SoundFile{.sound = Sound::Engine, .file = "engine.wav", .seconds = 2.0f, .loops = true},
-    SoundFile{.sound = Sound::Music, .file = "music.wav", .seconds = 24.0f, .loops = true},
+    SoundFile{.sound = Sound::Music, .file = "music.wav", .seconds = 96.0f, .loops = true},
     SoundFile{.sound = Sound::StargateHum, .file = "stargate_hum.wav", .seconds = 4.0f, .loops = true},
     SoundFile{.sound = Sound::ModeSwitch, .file = "mode_switch.wav", .seconds = 0.3f},
     SoundFile{.sound = Sound::WorldWrap, .file = "world_wrap.wav", .seconds = 0.9f},

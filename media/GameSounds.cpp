@@ -108,45 +108,120 @@ SoundBuilder engine(const sound::SoundFile& file)
     return s;
 }
 
+// The music's sections: a bass root, a pad of four notes, and which phrase the melody plays
+// over them, from the pad's notes moved up by `melodyShift` semitones; every other section a
+// soft bell arpeggio fills in under the melody. Notes are MIDI numbers.
+struct MusicSection {
+    int bass;
+    std::array<int, 4> pad;
+    int phrase;
+    int melodyShift;
+    bool arpeggio;
+};
+constexpr std::array<MusicSection, 16> MUSIC_SECTIONS = {{
+    {38, {50, 53, 57, 60}, 4, 24, false},  // D minor 7
+    {34, {58, 62, 65, 69}, 0, 12, true},   // B flat major 7
+    {43, {46, 50, 53, 55}, 2, 24, false},  // G minor 7
+    {45, {57, 61, 64, 67}, 1, 12, true},   // A 7
+    {41, {53, 57, 60, 64}, 3, 12, false},  // F major 7
+    {36, {60, 62, 64, 67}, 4, 12, true},   // C add 9
+    {40, {43, 46, 50, 52}, 0, 24, false},  // E half-diminished
+    {33, {64, 67, 71, 73}, 2, 12, true},   // A 9, high
+    {38, {62, 64, 65, 69}, 1, 12, false},  // D minor add 9
+    {39, {51, 55, 58, 62}, 3, 12, true},   // E flat major 7
+    {36, {60, 63, 67, 70}, 0, 12, false},  // C minor 7
+    {41, {45, 48, 53, 57}, 4, 24, true},   // F, low
+    {46, {67, 70, 74, 77}, 2, 0, false},   // G minor 7 over B flat, high
+    {31, {55, 58, 62, 69}, 3, 12, true},   // G minor 9
+    {45, {57, 62, 64, 69}, 1, 12, false},  // A suspended
+    {33, {49, 52, 55, 57}, 0, 12, true},   // A 7, leading home
+}};
+// A phrase: its notes (0-3 the pad's, 4 the first an octave up) and their lengths in beats,
+// eight beats a section.
+struct MusicPhrase {
+    std::array<int, 6> notes;
+    std::array<float, 6> beats;
+};
+constexpr std::array<MusicPhrase, 5> MUSIC_PHRASES = {{
+    {{0, 1, 2, 1, 3, -1}, {2, 1, 1, 2, 2, 0}},
+    {{2, 3, 4, 3, 1, 2}, {1, 1, 1, 1, 3, 1}},
+    {{4, 2, 3, 1, -1, -1}, {3, 1, 2, 2, 0, 0}},
+    {{1, 2, 0, 1, 2, 3}, {1.5f, 0.5f, 1, 1, 2, 2}},
+    {{3, 4, 2, -1, -1, -1}, {4, 2, 2, 0, 0, 0}},
+}};
+constexpr float MUSIC_BEAT_SECONDS = 0.75f;
+constexpr int MUSIC_BEATS_A_SECTION = 8;
+
+float hertzOfNote(int note)
+{
+    return 440.0f * std::pow(2.0f, static_cast<float>(note - 69) / 12.0f);
+}
+
+// The melody's voice: a soft reed, a slow attack and a late vibrato, ringing a little past its
+// length into the next note.
+std::function<float(float)> melodyNote(float hertz, float seconds, float level)
+{
+    return [=, phase = 0.0f](float t) mutable {
+        const float attack = std::fmin(1.0f, t / 0.06f);
+        const float fall = t < seconds ? 1.0f - 0.3f * t / seconds : 0.7f * std::fmax(0.0f, 1.0f - (t - seconds) / 0.3f);
+        const float vibrato = 1.0f + 0.004f * std::fmin(1.0f, std::fmax(0.0f, t - 0.3f)) * sine(5.0f * t);
+        const float out = level * attack * fall * (sine(phase) + 0.3f * sine(2 * phase) + 0.08f * sine(3 * phase));
+        phase += hertz * vibrato / sound::SAMPLE_RATE_HZ;
+        phase -= std::floor(phase);
+        return out;
+    };
+}
+
 SoundBuilder music(const sound::SoundFile& file)
 {
-    // Four chords of six seconds, each pad fading into the next, under a slow bell arpeggio
-    // with echoes; the last chord fades into the first across the join.
+    // Sixteen sections, each chord's pad fading into the next and the last into the first
+    // across the join, with a melody over them that changes phrase, rhythm and register from
+    // section to section: the piece runs long before it comes round again.
     const float seconds = file.seconds;
-    constexpr float chordSeconds = 6.0f;
+    constexpr float sectionSeconds = MUSIC_BEAT_SECONDS * MUSIC_BEATS_A_SECTION;
     constexpr float crossfade = 3.0f;
-    const std::array<std::array<float, 4>, 4> chords = {{
-        {146.83f, 174.61f, 220.00f, 261.63f},  // D minor 7
-        {116.54f, 146.83f, 174.61f, 220.00f},  // B flat major 7
-        {87.31f, 130.81f, 164.81f, 220.00f},   // F major 7
-        {110.00f, 130.81f, 164.81f, 196.00f},  // A minor 7
-    }};
     SoundBuilder s(seconds, file.loops);
-    for (std::size_t c = 0; c < chords.size(); ++c) {
-        const float start = static_cast<float>(c) * chordSeconds - crossfade / 2;
-        const float length = chordSeconds + crossfade;
-        for (float note : chords[c]) {
+    for (std::size_t c = 0; c < MUSIC_SECTIONS.size(); ++c) {
+        const MusicSection& section = MUSIC_SECTIONS[c];
+        const float sectionStart = static_cast<float>(c) * sectionSeconds;
+        const float start = sectionStart - crossfade / 2;
+        const float length = sectionSeconds + crossfade;
+        for (int padNote : section.pad) {
+            const float note = hertzOfNote(padNote);
             for (float detune : {0.997f, 1.0f, 1.003f}) {
                 s.addVoice(start, length, [=](float t) {
                     const float swell = std::fmin(1.0f, std::fmin(t, length - t) / crossfade);
                     const float level = swell * swell * (3 - 2 * swell);
                     const float tremolo = 0.85f + 0.15f * sine(0.25f * t + note * 0.01f);
-                    return 0.1f * level * tremolo *
+                    return 0.07f * level * tremolo *
                            (sine(note * detune * t) + 0.25f * sine(2 * note * detune * t));
                 });
             }
         }
-        // The chord's root an octave down.
+        // The bass root.
+        const float root = hertzOfNote(section.bass);
         s.addVoice(start, length, [=](float t) {
             const float swell = std::fmin(1.0f, std::fmin(t, length - t) / crossfade);
-            return 0.18f * swell * swell * sine(chords[c][0] * 0.5f * t);
+            return 0.18f * swell * swell * (sine(root * t) + 0.2f * sine(2 * root * t));
         });
-        // Eight bell notes a chord, two octaves up.
-        constexpr std::array<int, 8> pattern = {0, 2, 3, 1, 2, 3, 1, 2};
-        for (std::size_t n = 0; n < pattern.size(); ++n) {
-            const float at = static_cast<float>(c) * chordSeconds + static_cast<float>(n) * 0.75f;
-            const float level = n % 4 == 0 ? 0.16f : 0.1f;
-            s.addVoice(at, 2.5f, bell(chords[c][pattern[n]] * 4, level, 0.45f));
+        // The melody.
+        const MusicPhrase& phrase = MUSIC_PHRASES[static_cast<std::size_t>(section.phrase)];
+        float at = sectionStart;
+        for (std::size_t n = 0; n < phrase.notes.size() && phrase.notes[n] >= 0; ++n) {
+            const int which = phrase.notes[n];
+            const int note = (which == 4 ? section.pad[0] + 12 : section.pad[static_cast<std::size_t>(which)]) +
+                             section.melodyShift;
+            const float noteSeconds = phrase.beats[n] * MUSIC_BEAT_SECONDS;
+            s.addVoice(at, noteSeconds + 0.3f, melodyNote(hertzOfNote(note), noteSeconds, n == 0 ? 0.2f : 0.16f));
+            at += noteSeconds;
+        }
+        // Eight bell notes an octave over the pad.
+        if (section.arpeggio) {
+            constexpr std::array<int, 8> pattern = {0, 2, 3, 1, 2, 3, 1, 2};
+            for (std::size_t n = 0; n < pattern.size(); ++n) {
+                const float bellAt = sectionStart + static_cast<float>(n) * MUSIC_BEAT_SECONDS;
+                s.addVoice(bellAt, 2.5f, bell(hertzOfNote(section.pad[pattern[n]] + 12), n % 4 == 0 ? 0.07f : 0.045f, 0.45f));
+            }
         }
     }
     s.addEchoes(0.375f, 0.35f, 3);

@@ -1,7 +1,8 @@
 // The mix as a whole, measured as a listener would (EBU R128 loudness and true peak, by
 // libebur128): the title and a scripted minute of play at their loudness, the music under the
 // effects, headroom with everything sounding at once, the stargate's hum against the engine,
-// and the sound files' own balance. Every figure is printed beside its test.
+// the sound files' own balance, and a music that runs long before it repeats. Every figure is
+// printed beside its test.
 #include "tests/MixMeter.h"
 #include "tests/SoundJourney.h"
 
@@ -13,6 +14,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <complex>
 #include <cstdio>
 #include <functional>
 
@@ -313,4 +315,118 @@ TEST(SoundMix, TheStingersAndTheFinaleAreBalancedByLoudness)
                 fanfare, fireworks, 100 * low, LOW_HERTZ);
     EXPECT_GE(fireworks, fanfare - FIREWORKS_UNDER_FANFARE_LU);
     EXPECT_LE(low, FIREWORKS_LOW_SHARE_AT_MOST);
+}
+
+namespace {
+
+// An in-place radix-2 Fourier transform; `inverse` leaves out the 1/n.
+void fourier(std::vector<std::complex<double>>& x, bool inverse)
+{
+    const std::size_t n = x.size();
+    for (std::size_t i = 1, j = 0; i < n; ++i) {
+        std::size_t bit = n >> 1;
+        for (; j & bit; bit >>= 1) j ^= bit;
+        j ^= bit;
+        if (i < j) std::swap(x[i], x[j]);
+    }
+    for (std::size_t length = 2; length <= n; length <<= 1) {
+        const double angle = (inverse ? 2 : -2) * M_PI / static_cast<double>(length);
+        const std::complex<double> step(std::cos(angle), std::sin(angle));
+        for (std::size_t from = 0; from < n; from += length) {
+            std::complex<double> w(1);
+            for (std::size_t k = 0; k < length / 2; ++k, w *= step) {
+                const std::complex<double> a = x[from + k], b = x[from + k + length / 2] * w;
+                x[from + k] = a + b;
+                x[from + k + length / 2] = a - b;
+            }
+        }
+    }
+}
+
+std::vector<std::complex<double>> padded(const std::vector<float>& samples, std::size_t from, std::size_t count)
+{
+    std::size_t size = 1;
+    while (size < 2 * count) size <<= 1;
+    std::vector<std::complex<double>> x(size);
+    for (std::size_t i = 0; i < count; ++i) x[i] = samples[from + i];
+    return x;
+}
+
+double pearson(const std::vector<double>& a, const std::vector<double>& b)
+{
+    double ma = 0, mb = 0;
+    for (std::size_t i = 0; i < a.size(); ++i) ma += a[i] / static_cast<double>(a.size()), mb += b[i] / static_cast<double>(b.size());
+    double ab = 0, aa = 0, bb = 0;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        ab += (a[i] - ma) * (b[i] - mb);
+        aa += (a[i] - ma) * (a[i] - ma);
+        bb += (b[i] - mb) * (b[i] - mb);
+    }
+    return ab / std::sqrt(aa * bb);
+}
+
+// What a section sounds like: its spectrum's amplitude in semitone bands over the music's range.
+std::vector<double> semitoneBands(const std::vector<float>& samples, std::size_t from, std::size_t count)
+{
+    constexpr double LOWEST_HERTZ = 40, BANDS = 84;
+    std::vector<std::complex<double>> x = padded(samples, from, count);
+    fourier(x, false);
+    std::vector<double> bands(static_cast<std::size_t>(BANDS));
+    const double binHertz = static_cast<double>(RATE_HZ) / static_cast<double>(x.size());
+    for (std::size_t bin = 1; bin < x.size() / 2; ++bin) {
+        const double band = 12 * std::log2(static_cast<double>(bin) * binHertz / LOWEST_HERTZ);
+        if (band >= 0 && band < BANDS) bands[static_cast<std::size_t>(band)] += std::norm(x[bin]);
+    }
+    for (double& b : bands) b = std::sqrt(b);
+    return bands;
+}
+
+}  // namespace
+
+// The music bears ten minutes of listening: it runs at least 90 s before it repeats (the file
+// is that long, and no shorter lag brings it back onto itself), and no two of its 6-second
+// sections sound alike, harmony, melody and register taken together.
+TEST(SoundMix, TheMusicRunsLongBeforeItRepeatsAndItsSectionsDiffer)
+{
+    constexpr double LEAST_REPEAT_SECONDS = 90, SECTION_SECONDS = 6;
+    constexpr double REPEAT_CORRELATION = 0.9, SECTIONS_AT_MOST = 0.6;
+    const std::vector<float> music = soundSamples(sound::Sound::Music);
+    ASSERT_FALSE(music.empty());
+    const double seconds = static_cast<double>(music.size()) / RATE_HZ;
+
+    // The music's correlation with itself at every lag, over the stretch both copies share.
+    const std::size_t leastLag = RATE_HZ / 20;
+    const std::size_t mostLag = std::min(music.size() - RATE_HZ, static_cast<std::size_t>(LEAST_REPEAT_SECONDS * RATE_HZ));
+    std::vector<std::complex<double>> x = padded(music, 0, music.size());
+    fourier(x, false);
+    for (auto& v : x) v = std::norm(v);
+    fourier(x, true);
+    std::vector<double> energyUpTo(music.size() + 1);
+    for (std::size_t i = 0; i < music.size(); ++i) energyUpTo[i + 1] = energyUpTo[i] + double(music[i]) * music[i];
+    double closest = -1, closestSeconds = 0;
+    for (std::size_t lag = leastLag; lag < mostLag; ++lag) {
+        const double shared = x[lag].real() / static_cast<double>(x.size());
+        const double head = energyUpTo[music.size() - lag], tail = energyUpTo[music.size()] - energyUpTo[lag];
+        const double r = shared / std::sqrt(head * tail);
+        if (r > closest) closest = r, closestSeconds = static_cast<double>(lag) / RATE_HZ;
+    }
+    std::printf("the music: %.1f s; at its closest to itself (a lag of %.2f s under %.0f s) it correlates %.3f\n",
+                seconds, closestSeconds, LEAST_REPEAT_SECONDS, closest);
+    EXPECT_GE(seconds, LEAST_REPEAT_SECONDS) << "the music repeats sooner";
+    EXPECT_LT(closest, REPEAT_CORRELATION) << "the music repeats itself " << closestSeconds << " s on";
+
+    const std::size_t section = static_cast<std::size_t>(SECTION_SECONDS * RATE_HZ);
+    std::vector<std::vector<double>> sections;
+    for (std::size_t from = 0; from + section <= music.size(); from += section) sections.push_back(semitoneBands(music, from, section));
+    double most = -1;
+    std::size_t first = 0, second = 0;
+    for (std::size_t a = 0; a < sections.size(); ++a) {
+        for (std::size_t b = a + 1; b < sections.size(); ++b) {
+            const double r = pearson(sections[a], sections[b]);
+            if (r > most) most = r, first = a, second = b;
+        }
+    }
+    std::printf("its %zu sections of %.0f s: the two most alike (%zu and %zu) correlate %.2f\n", sections.size(),
+                SECTION_SECONDS, first + 1, second + 1, most);
+    EXPECT_LE(most, SECTIONS_AT_MOST) << "sections " << first + 1 << " and " << second + 1 << " sound alike";
 }
