@@ -10,6 +10,7 @@
 #include <execinfo.h>
 
 #include <cstdlib>
+#include <map>
 #include <memory>
 #include <set>
 #include <vector>
@@ -57,6 +58,31 @@ bool passesOn(const std::string& name)
         if (name.rfind(start, 0) == 0) return true;
     }
     return false;
+}
+
+// The engine calls a play frame must make, and that allocate inside the engine: a moved node is
+// queued for the engine's next update of the scene, the pickup sphere's answer is made afresh by
+// each execute(), and a caption is handed over in the engine's own text type, made by the engine
+// from the game's text, and keeps its own copy of it (the game writes a caption only when its
+// text changes). Their allocations are the engine's.
+constexpr const char* REQUIRED_ENGINE_CALLS[] = {"Ogre::Node::requestUpdate", "Ogre::Node::queueNeedUpdate",
+                                                 "Ogre::RegionSceneQuery::execute", "Ogre::OverlayElement::setCaption",
+                                                 "Ogre::TextAreaOverlayElement::setCaption", "Ogre::UTFString::"};
+
+std::string demangled(const char* symbol);
+
+// The required engine call a function outside this program is, else empty. Asked once per
+// function: the answers are kept.
+const std::string& requiredCall(const Dl_info& info, std::map<void*, std::string>& known)
+{
+    const auto found = known.find(info.dli_saddr);
+    if (found != known.end()) return found->second;
+    std::string& answer = known[info.dli_saddr];
+    const std::string name = demangled(info.dli_sname);
+    for (const char* call : REQUIRED_ENGINE_CALLS) {
+        if (name.rfind(call, 0) == 0) answer = call;
+    }
+    return answer;
 }
 
 std::string demangled(const char* symbol)
@@ -132,17 +158,28 @@ AllocationTally AllocationCount::stop()
                                           reinterpret_cast<void*>(&realloc), reinterpret_cast<void*>(&posix_memalign),
                                           reinterpret_cast<void*>(&aligned_alloc), reinterpret_cast<void*>(&korvane_bench_note_allocation)};
     AllocationTally tally;
+    std::map<void*, std::string> engineCalls;
     bool decided = false;
+    std::string required;
     for (void* address : stacks) {
         if (!address) {
             if (!decided) ++tally.engine;
             decided = false;
+            required.clear();
             continue;
         }
         if (decided) continue;
         Dl_info info{};
         // A return address points just past its call.
-        if (!dladdr(static_cast<char*>(address) - 1, &info) || info.dli_fbase != self.dli_fbase) continue;
+        if (!dladdr(static_cast<char*>(address) - 1, &info)) continue;
+        if (info.dli_fbase != self.dli_fbase) {
+            // The outermost required call on the way in names it.
+            if (info.dli_saddr && info.dli_sname) {
+                const std::string& call = requiredCall(info, engineCalls);
+                if (!call.empty()) required = call;
+            }
+            continue;
+        }
         if (ownFunctions.count(info.dli_saddr)) continue;
         if (info.dli_saddr == self.dli_saddr) {
             decided = true;
@@ -152,6 +189,11 @@ AllocationTally AllocationCount::stop()
         const std::string caller = demangled(info.dli_sname);
         if (passesOn(caller)) continue;
         decided = true;
+        if (!required.empty()) {
+            ++tally.engine;
+            ++tally.byRequiredCall[required];
+            continue;
+        }
         ++tally.ours;
         ++tally.byCaller[caller];
     }

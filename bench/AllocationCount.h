@@ -2,7 +2,9 @@
 // function of this program that asked for it: the game's own code, or the bench's frame
 // (korvane_bench_counted_frame), under which everything the engine and the renderer allocate
 // by themselves falls. The program's malloc family stands in for the C library's (the program's
-// symbols come first), so the engine's and the libraries' allocations are counted too.
+// symbols come first), so the engine's and the libraries' allocations are counted too. What the
+// engine allocates inside a call a play frame cannot do without (moving a node, asking the pickup
+// sphere, showing a text that changed) is the engine's, whoever made the call.
 #pragma once
 
 #include <map>
@@ -20,6 +22,9 @@ struct AllocationTally {
     long engine = 0;
     // The game's allocations by the innermost of its functions on the way.
     std::map<std::string, long> byCaller;
+    // Of the engine's, those made inside an engine call the game must make in a play frame
+    // (counted in engine too), by that call.
+    std::map<std::string, long> byRequiredCall;
 };
 
 class AllocationCount {

@@ -41,7 +41,8 @@
 // Prints key=value lines: one "look", "ratio" and "part" line each, "firstuse" lines, and
 // "memory" lines with the peak resident size and what the resident pages belong to; the title
 // run one "titleframes" line; the allocations run one "allocations" line a state and one
-// "allocationcaller" line for each of the game's functions that allocated.
+// "allocationcaller" line for each of the game's functions that allocated, and an
+// "allocationrequired" line for each engine call a play frame must make that allocated inside.
 #include "tests/HeadlessEngine.h"
 
 #include "bench/AllocationCount.h"
@@ -653,6 +654,9 @@ int runAllocations(int frames, int settleFrames)
         for (const auto& [caller, allocations] : tally.byCaller)
             std::printf("allocationcaller state=%s per_frame=%.2f caller=%s\n", state.name, double(allocations) / frames,
                         caller.c_str());
+        for (const auto& [call, allocations] : tally.byRequiredCall)
+            std::printf("allocationrequired state=%s per_frame=%.2f call=%s\n", state.name, double(allocations) / frames,
+                        call.c_str());
     }
     std::fflush(stdout);
     return 0;

@@ -51,6 +51,10 @@ else
   COUNTED_FRAMES=${COUNTED_FRAMES:-3}; TITLE_FRAMES=${TITLE_FRAMES:-60}; ALLOCATION_FRAMES=${ALLOCATION_FRAMES:-30}
   LOGIC_ARGS=(--benchmark_repetitions=5 --benchmark_report_aggregates_only=true)
 fi
+
+# The allocations are judged in steady play, so even a quick run lets each state settle as long
+# as a full one: the effects' warm-up copies are made in the first frames of play.
+ALLOCATION_SETTLE=${ALLOCATION_SETTLE:-120}
 # The dialog open as long as a player reading it would keep it, and a click at once.
 DIALOG_READ_MS=2000
 DIALOG_AT_ONCE_MS=300
@@ -377,14 +381,23 @@ fi
 # ---------------------------------------------------------------- heap allocations a play frame
 # The main thread's allocations in steady play, state by state, the game's own code's apart from
 # the engine's and the renderer's, and the game's by the function that asked (docs/performance.md
-# says how the count is made and how to run it alone). The game's own must come to 0 a frame:
-# shown, not yet judged, until they do.
-(cd "$GAME_DIR" && ./korvane_scenebench allocations "$ALLOCATION_FRAMES" "$SETTLE") >"$OUT/allocations.txt" 2>>"$OUT/scene.err"
+# says how the count is made and how to run it alone). Judged: the game's own must be 0 a frame in
+# every state, else the bench fails. The engine's are shown beside them, with those made inside
+# an engine call a play frame must make.
+(cd "$GAME_DIR" && ./korvane_scenebench allocations "$ALLOCATION_FRAMES" "$ALLOCATION_SETTLE") >"$OUT/allocations.txt" 2>>"$OUT/scene.err"
 echo
-echo "Heap allocations a play frame (shown, not judged yet: the game's own must reach 0)"
-awk '/^allocations / { printf "  %-18s ours %7s   engine and renderer %7s\n", substr($2, 7), substr($4, 16), substr($5, 18) }
-     /^allocationcaller / { sub(/^allocationcaller /, ""); callers = callers "    " $0 "\n" }
-     END { if (callers != "") printf "  the game'"'"'s own, by caller:\n%s", callers }' "$OUT/allocations.txt"
+echo "Heap allocations a play frame (judged: the game's own must be 0 in every state)"
+if ! awk '/^allocations / { states++; ours = substr($4, 16); if (ours + 0 > 0) over = over " " substr($2, 7)
+                            printf "  %-18s ours %7s   engine and renderer %7s\n", substr($2, 7), ours, substr($5, 18) }
+          /^allocationcaller / { sub(/^allocationcaller /, ""); callers = callers "    " $0 "\n" }
+          /^allocationrequired / { sub(/^allocationrequired /, ""); required = required "    " $0 "\n" }
+          END { if (callers != "") printf "  the game'"'"'s own, by caller:\n%s", callers
+                if (required != "") printf "  the engine'"'"'s, inside calls a play frame must make:\n%s", required
+                if (states != 5) { printf "  MISSING: %d of the 5 states counted\n", states; exit 1 }
+                if (over != "") { printf "  FAILED: the game'"'"'s own code allocates in a play frame:%s\n", over; exit 1 } }' \
+    "$OUT/allocations.txt"; then
+  exit 4
+fi
 
 # ---------------------------------------------------------------- what sound costs (its own rows)
 bench/sound.sh "$GAME_DIR" "$BLOCK" "$ROUNDS"
