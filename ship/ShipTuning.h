@@ -45,6 +45,16 @@ struct MalusValues {
 };
 
 // Inline, so that every file that points at them points at the same object.
+// The modes' own caps and rates: the pig and blindness leave the flight as it is.
+inline constexpr MalusValues MODES_OWN_VALUES = {
+    .navigatorMaxSpeed = NAVIGATOR_MAX_SPEED,
+    .navigatorMaxReverseSpeed = NAVIGATOR_MAX_REVERSE_SPEED,
+    .navigatorRate = NAVIGATOR_RATE,
+    .precisionMaxSpeed = PRECISION_MAX_SPEED,
+    .precisionMaxReverseSpeed = PRECISION_MAX_REVERSE_SPEED,
+    .precisionYawRate = PRECISION_YAW_RATE,
+    .precisionVerticalSpeed = VERTICAL_SPEED,
+};
 inline constexpr MalusValues TURBO_VALUES = {
     .navigatorMaxSpeed = 2000,
     .navigatorMaxReverseSpeed = 600,
@@ -64,15 +74,7 @@ inline constexpr MalusValues DRUNK_VALUES = {
     .precisionYawRate = -PRECISION_YAW_RATE,
     .precisionVerticalSpeed = VERTICAL_SPEED,
 };
-inline constexpr MalusValues PIG_VALUES = {
-    .navigatorMaxSpeed = NAVIGATOR_MAX_SPEED,
-    .navigatorMaxReverseSpeed = NAVIGATOR_MAX_REVERSE_SPEED,
-    .navigatorRate = NAVIGATOR_RATE,
-    .precisionMaxSpeed = PRECISION_MAX_SPEED,
-    .precisionMaxReverseSpeed = PRECISION_MAX_REVERSE_SPEED,
-    .precisionYawRate = PRECISION_YAW_RATE,
-    .precisionVerticalSpeed = VERTICAL_SPEED,
-};
+inline constexpr MalusValues PIG_VALUES = MODES_OWN_VALUES;
 inline constexpr MalusValues POWER_LOSS_VALUES = {
     .navigatorMaxSpeed = 400,
     .navigatorMaxReverseSpeed = 100,
@@ -82,15 +84,7 @@ inline constexpr MalusValues POWER_LOSS_VALUES = {
     .precisionYawRate = 1,
     .precisionVerticalSpeed = 50,
 };
-inline constexpr MalusValues BLINDNESS_VALUES = {
-    .navigatorMaxSpeed = NAVIGATOR_MAX_SPEED,
-    .navigatorMaxReverseSpeed = NAVIGATOR_MAX_REVERSE_SPEED,
-    .navigatorRate = NAVIGATOR_RATE,
-    .precisionMaxSpeed = PRECISION_MAX_SPEED,
-    .precisionMaxReverseSpeed = PRECISION_MAX_REVERSE_SPEED,
-    .precisionYawRate = PRECISION_YAW_RATE,
-    .precisionVerticalSpeed = VERTICAL_SPEED,
-};
+inline constexpr MalusValues BLINDNESS_VALUES = MODES_OWN_VALUES;
 
 // Blindness rolls the ship over about its nose, and it stays rolled when the malus ends.
 constexpr float BLINDNESS_ROLL_DEGREES = 180.0f;
