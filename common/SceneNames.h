@@ -9,6 +9,8 @@
 constexpr int CRATE_COUNT = 30;
 constexpr int MALUS_BOXES_PER_KIND = 5;
 constexpr int MARKER_COUNT = 24;
+// At most this many markers start green, already served.
+constexpr int MAX_GREEN_AT_START = 12;
 
 namespace scene {
 

@@ -12,7 +12,6 @@
 #include <OgreSceneNode.h>
 
 namespace {
-constexpr int MAX_GREEN_AT_START = 12;
 // Radians, not degrees: the markers land around the circle in a scattered order.
 constexpr double MARKER_ANGLE_STEP_RADIANS = 14.4;
 constexpr float MARKER_CIRCLE_RADIUS = 1000.0f;
