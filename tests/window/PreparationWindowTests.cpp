@@ -362,8 +362,10 @@ TEST_P(PreparedStart, PlaysNormally)
         ASSERT_TRUE(helperEnded(session, HELPER_DEADLINE)) << "the helper still runs";
     }
     ASSERT_TRUE(session.acceptDialog()) << session.ogreLogTail();
-    EXPECT_TRUE(childrenOf(session.pid()).empty()) << "the helper outlived the dialog";
     ASSERT_NE(session.waitForGameWindow(), 0u) << session.ogreLogTail();
+    // The game ends its helper as the dialog closes, before it makes its window; the click
+    // itself returns before the game has seen the dialog close.
+    EXPECT_TRUE(childrenOf(session.pid()).empty()) << "the helper outlived the dialog";
     ASSERT_TRUE(session.enterPlayFromTitle()) << session.ogreLogTail();
     session.holdEscapeUntilExit();
     ASSERT_NO_FATAL_FAILURE(expectQuietNormalEnd(session));
